@@ -1,0 +1,1 @@
+cv_module(NAME protons_threads DEPS cv_quarks_sync cv_errors Threads::Threads)

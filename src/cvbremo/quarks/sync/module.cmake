@@ -1,0 +1,1 @@
+cv_module(NAME quarks_sync DEPS cv_errors Threads::Threads)

@@ -1,0 +1,128 @@
+#include <chrono>
+#include <future>
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "cvbremo/protons/threads/HandlerList.h"
+#include "threads/deadline.h"
+
+namespace {
+
+using nCVMALENOOSTRAU_24_0::nCVBREMO000::HandlerList;
+
+class RecordingHandler {
+ public:
+  RecordingHandler(char name, std::string& journal) : name_(name), journal_(journal) {}
+  virtual ~RecordingHandler() = default;
+  virtual void notifyChange() { journal_ += name_; }
+
+ private:
+  char name_;
+  std::string& journal_;
+};
+
+using List = HandlerList<RecordingHandler>;
+
+TEST(HandlerList, NotifiesInRegistrationOrderOncePerHandler) {
+  std::string journal;
+  RecordingHandler a('a', journal), b('b', journal), c('c', journal);
+  List list;
+  list.add(&a);
+  list.add(&b);
+  list.add(&a);
+  list.add(&c);
+  list.notify();
+  EXPECT_EQ(journal, "abc");
+}
+
+TEST(HandlerList, EachAddNeedsItsOwnRemove) {
+  std::string journal;
+  RecordingHandler a('a', journal), b('b', journal);
+  List list;
+  list.add(&a);
+  list.add(&a);
+  list.add(&b);
+  list.remove(&a);
+  list.notify();
+  EXPECT_EQ(journal, "ab");
+  list.remove(&a);
+  list.remove(&a);  // no longer listed: ignored
+  list.notify();
+  EXPECT_EQ(journal, "abb");
+  list.add(&a);
+  list.notify();
+  EXPECT_EQ(journal, "abbba") << "a handler added again goes to the end";
+}
+
+TEST(HandlerList, UnknownAndNullHandlersAreIgnored) {
+  std::string journal;
+  RecordingHandler a('a', journal), stranger('s', journal);
+  List list;
+  list.add(nullptr);
+  list.add(&a);
+  list.remove(&stranger);
+  list.remove(nullptr);
+  list.notify();
+  EXPECT_EQ(journal, "a");
+}
+
+class ThrowingHandler : public RecordingHandler {
+ public:
+  using RecordingHandler::RecordingHandler;
+  void notifyChange() override {
+    RecordingHandler::notifyChange();
+    throw std::runtime_error("handler failed");
+  }
+};
+
+TEST(HandlerList, AThrowingHandlerLeavesTheListUnlocked) {
+  std::string journal;
+  ThrowingHandler thrower('t', journal);
+  RecordingHandler a('a', journal);
+  List list;
+  list.add(&thrower);
+  list.add(&a);
+  EXPECT_THROW(list.notify(), std::runtime_error);
+  EXPECT_EQ(journal, "t");
+
+  // Another thread can take the mutex again.
+  auto other = std::async(std::launch::async, [&] { list.remove(&thrower); });
+  ASSERT_EQ(other.wait_for(cvtest::kDeadline), std::future_status::ready);
+  list.notify();
+  EXPECT_EQ(journal, "ta");
+}
+
+// A handler that unregisters itself (or another) while being notified, on the
+// notifying thread, which the recursive mutex lets in.
+class UnregisteringHandler : public RecordingHandler {
+ public:
+  UnregisteringHandler(char name, std::string& journal, List& list, RecordingHandler* victim)
+      : RecordingHandler(name, journal), list_(list), victim_(victim) {}
+  void notifyChange() override {
+    RecordingHandler::notifyChange();
+    list_.remove(victim_);
+  }
+
+ private:
+  List& list_;
+  RecordingHandler* victim_;
+};
+
+TEST(HandlerList, HandlersMayRemoveHandlersWhileBeingNotified) {
+  std::string journal;
+  List list;
+  RecordingHandler last('z', journal);
+  UnregisteringHandler removesLast('r', journal, list, &last);
+  UnregisteringHandler selfRemover('x', journal, list, &selfRemover);
+  list.add(&selfRemover);
+  list.add(&removesLast);
+  list.add(&last);
+  list.notify();
+  EXPECT_EQ(journal, "xr") << "a handler removed during the walk is not called any more";
+  list.notify();
+  EXPECT_EQ(journal, "xrr");
+}
+
+}  // namespace
