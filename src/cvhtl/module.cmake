@@ -1,0 +1,1 @@
+cv_module(NAME cvhtl DEPS cv_errors)
