@@ -1,0 +1,85 @@
+// The plugin's three exported functions and the process-wide state behind them.
+#include "cvmalenoostrau/include/pluginEntryPoints.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "cvmalenoostrau/source/onceControl.h"
+#include "cvmalenoostrau/source/pluginMutex.h"
+#include "cvmalenoostrau/source/pluginSingletons.h"
+#include "errors/statusCodes.h"
+#include "errors/translateException.h"
+#include "halvex/user/devicelist/deviceList.h"
+
+namespace cvmalenoostrau {
+namespace {
+
+using nCVBREMOS100::tStatus;
+
+OnceControl onceControl;
+// Written under the plugin mutex; read without it by getPluginInterface.
+std::atomic<int32_t> referenceCount{0};
+PluginSingletons singletons;
+
+[[maybe_unused]] const bool onceControlSet = [] {
+  onceControl.routine = createPluginMutex;
+  onceControl.done = 0;
+  onceControl.sleepMilliseconds = 1;
+  onceControl.busy = 0;
+  onceControl.teardown = destroyPluginMutex;
+  std::atexit([] { undoOnce(onceControl); });
+  return true;
+}();
+
+int32_t lowWord(const tStatus& status) { return static_cast<int32_t>(status.code); }
+
+}  // namespace
+}  // namespace cvmalenoostrau
+
+using namespace cvmalenoostrau;
+
+extern "C" __attribute__((visibility("default"))) int32_t cvzeru_initializePlugin() {
+  tStatus status(tStatus::kShortFormSize);
+  runOnce(onceControl, &status);
+  if (status.isFail()) return lowWord(status);
+  PluginMutexHolder* holder = pluginMutex.load();
+  if (!holder) return nCVBREMOS100::cvbremoerr_internalError;
+  try {
+    PluginLock lock(*holder);
+    if (referenceCount.load() == 0) singletons = buildPluginSingletons();
+    referenceCount.fetch_add(1);
+  } catch (...) {
+    cverr::translateExceptionToStatus(status, __FILE__, __LINE__);
+  }
+  return lowWord(status);
+}
+
+extern "C" __attribute__((visibility("default"))) int32_t cvzeru_getPluginInterface(int32_t interfaceVersion,
+                                                                                    cvzeru::IDeviceList** list) {
+  tStatus status(tStatus::kShortFormSize);
+  if (!list) return nCVBREMOS100::cvbremoerr_invalidParameter;
+  // Before the first initialisation (or after the last finalisation) there is
+  // nothing to list over.
+  if (referenceCount.load() <= 0) return nCVBREMOS100::cvbremoerr_notLoaded;
+  if (interfaceVersion != 0) {
+    *list = nullptr;
+    return nCVBREMOS100::cvbremoerr_invalidParameter;
+  }
+  try {
+    *list = new cvzeru::DeviceList(*singletons.deviceManager, nullptr, nullptr);
+  } catch (...) {
+    cverr::translateExceptionToStatus(status, __FILE__, __LINE__);
+  }
+  return lowWord(status);
+}
+
+extern "C" __attribute__((visibility("default"))) int32_t cvzeru_finalizePlugin() {
+  PluginMutexHolder* holder = pluginMutex.load();
+  if (!holder) return nCVBREMOS100::cvbremoerr_internalError;
+  PluginLock lock(*holder);
+  // An unbalanced call finds nothing to tear down and leaves the count alone.
+  if (referenceCount.load() <= 0) return nCVBREMOS100::cvbremoerr_internalError;
+  if (referenceCount.fetch_sub(1) == 1) destroyPluginSingletons(singletons);
+  return 0;
+}

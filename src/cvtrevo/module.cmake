@@ -1,0 +1,1 @@
+cv_module(NAME cvtrevo DEPS cv_cvdynlib cv_errors)

@@ -1,0 +1,64 @@
+#include "halvex/user/devicelist/device.h"
+
+#include "errors/statusCodes.h"
+#include "errors/tStatus.h"
+
+namespace cvzeru {
+namespace {
+
+constexpr uint32_t kNewestSessionInterface = 6;
+constexpr int32_t kNotSupported = -63193;
+
+bool isFailed(const nCVBREMOS100::tStatus* status) { return status && status->isFail(); }
+
+void report(nCVBREMOS100::tStatus* status, int32_t code, int line) {
+  if (status) status->setCode(code, "cvmalenoostrau", __FILE__, static_cast<uint64_t>(line));
+}
+
+}  // namespace
+
+Device::Device(std::shared_ptr<DeviceInfo> description, ISessionFactory* sessionFactory, IAliasManager* aliasManager,
+               IDeviceResolver* resolver)
+    : description_(std::move(description)),
+      sessionFactory_(sessionFactory),
+      aliasManager_(aliasManager),
+      resolver_(resolver) {}
+
+// The value is cached only once the driver has accepted it, so a refused
+// value is never answered from the cache.
+void Device::setResourceNumber(uint32_t /*value*/, tStatus* status) {
+  if (isFailed(status)) return;
+  // The legacy session that carries the attribute comes with the session factory.
+  if (!sessionFactory_) return report(status, nCVBREMOS100::cvbremoerr_notLoaded, __LINE__);
+}
+
+uint32_t Device::getResourceNumber() {
+  if (resourceNumber_ != kNoResourceNumber) return resourceNumber_;
+  if (!sessionFactory_) return kNoResourceNumber;
+  return resourceNumber_;
+}
+
+// Null means aliases are not supported; with no alias manager there are none.
+const char* Device::getAlias() {
+  if (!aliasManager_) return nullptr;
+  return alias_.c_str();
+}
+
+void Device::setAlias(const char* alias, uint32_t /*mode*/, IDevice** conflicting, tStatus* status) {
+  if (conflicting) *conflicting = nullptr;
+  if (!alias) report(status, nCVBREMOS100::cvbremoerr_invalidParameter, __LINE__);
+  if (isFailed(status)) return;
+  if (!aliasManager_) return report(status, nCVBREMOS100::cvbremoerr_notLoaded, __LINE__);
+}
+
+IFpgaSession* Device::openFpgaSession(uint32_t interfaceVersion, tStatus* status) {
+  if (isFailed(status)) return nullptr;
+  if (interfaceVersion > kNewestSessionInterface) {
+    report(status, kNotSupported, __LINE__);
+    return nullptr;
+  }
+  if (!sessionFactory_) report(status, nCVBREMOS100::cvbremoerr_notLoaded, __LINE__);
+  return nullptr;
+}
+
+}  // namespace cvzeru

@@ -1,0 +1,1 @@
+cv_module(NAME devicelist DEPS cv_devicemanager cv_errors)

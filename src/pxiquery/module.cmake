@@ -1,0 +1,1 @@
+cv_module(NAME pxiquery DEPS cv_cvdynlib cv_errors)
