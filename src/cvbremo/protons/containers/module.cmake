@@ -1,0 +1,1 @@
+cv_module(NAME protons_containers DEPS cv_errors cv_debugprint)

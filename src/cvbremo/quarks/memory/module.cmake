@@ -1,0 +1,1 @@
+cv_module(NAME quarks_memory DEPS cv_errors)
