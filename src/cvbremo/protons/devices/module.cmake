@@ -1,0 +1,1 @@
+cv_module(NAME bremoDevices DEPS cv_protons_containers cv_errors)

@@ -1,0 +1,1 @@
+cv_module(NAME bremoNotifications DEPS cv_bremoDevices cv_protons_threads cv_protons_containers cv_errors)

@@ -1,0 +1,1 @@
+cv_module(NAME codegenProxies DEPS cv_bremoDevices cv_errors)
