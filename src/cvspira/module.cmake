@@ -1,0 +1,1 @@
+cv_module(NAME cvspira DEPS cv_errors)
