@@ -1,0 +1,117 @@
+#include "board/boardTree.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+namespace cvsim::tree {
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void throwErrno(const std::string& what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
+
+void makeDirectory(const std::string& path) {
+  if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) throwErrno("mkdir " + path);
+}
+
+void writeInterface(const std::string& root, const BoardConfig& board, const char* interfaceClass) {
+  const std::string directory = root + "/deviceInterfaces/" + board.interfaceDirectoryName(interfaceClass);
+  makeDirectory(directory);
+  std::string path = board.nodePath(interfaceClass);
+  if (interfaceClass == std::string(kProductClass) && board.interfacePathText) path = *board.interfacePathText;
+  writeFile(directory + "/interfacePath", path.data(), path.size());
+}
+
+void writeGroup(const std::string& directory, const std::map<std::string, PropertyBytes>& properties) {
+  makeDirectory(directory);
+  for (const auto& [name, value] : properties) writeFile(directory + "/" + name, value.data(), value.size());
+}
+
+void writePxi(const BoardConfig& board) {
+  const std::string path = std::string(kPxiDirectory) + "/" + board.name;
+  if (!board.pxi) {
+    ::unlink(path.c_str());
+    return;
+  }
+  const std::string line = std::to_string(board.pxi->chassis) + " " + std::to_string(board.pxi->slot) + " " +
+                           std::to_string(board.pxi->slotAttribute) + "\n";
+  writeFile(path, line.data(), line.size());
+}
+
+void createNode(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) throwErrno("create " + path);
+  ::close(fd);
+}
+
+}  // namespace
+
+void writeFile(const std::string& path, const void* data, std::size_t size) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throwErrno("create " + path);
+  const auto* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t written = ::write(fd, bytes, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      const int saved = errno;
+      ::close(fd);
+      errno = saved;
+      throwErrno("write " + path);
+    }
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  ::close(fd);
+}
+
+void writeTree(const BoardConfig& board) {
+  makeDirectory(kDriverRoot);
+  makeDirectory(kSimRoot);
+  makeDirectory(kPxiDirectory);
+  writePxi(board);
+  const std::string staging = std::string(kDriverRoot) + "/." + board.name + ".new";
+  fs::remove_all(staging);
+  makeDirectory(staging);
+  makeDirectory(staging + "/deviceInterfaces");
+  writeInterface(staging, board, kProductClass);
+  if (board.routingInterface) writeInterface(staging, board, kRoutingClass);
+  writeGroup(staging + "/busProperties", board.busProperties);
+  writeGroup(staging + "/deviceProperties", board.deviceProperties);
+  if (::rename(staging.c_str(), board.deviceDirectory().c_str()) != 0) throwErrno("rename " + staging);
+}
+
+void removeTree(const std::string& name) {
+  const std::string directory = std::string(kDriverRoot) + "/" + name;
+  const std::string gone = std::string(kDriverRoot) + "/." + name + ".gone";
+  if (::rename(directory.c_str(), gone.c_str()) == 0) fs::remove_all(gone);
+  ::unlink((std::string(kPxiDirectory) + "/" + name).c_str());
+}
+
+void createNodes(const BoardConfig& board) {
+  makeDirectory(kNodeDirectory);
+  createNode(board.nodePath(kProductClass));
+  if (board.routingInterface) createNode(board.nodePath(kRoutingClass));
+}
+
+void removeNodes(const BoardConfig& board) {
+  ::unlink(board.nodePath(kProductClass).c_str());
+  ::unlink(board.nodePath(kRoutingClass).c_str());
+}
+
+void writeProperty(const std::string& board, const char* group, const std::string& name, const PropertyBytes& value) {
+  writeFile(std::string(kDriverRoot) + "/" + board + "/" + group + "/" + name, value.data(), value.size());
+}
+
+void removeProperty(const std::string& board, const char* group, const std::string& name) {
+  ::unlink((std::string(kDriverRoot) + "/" + board + "/" + group + "/" + name).c_str());
+}
+
+}  // namespace cvsim::tree

@@ -1,0 +1,293 @@
+#include "model/model.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+#include "cvsim/sandbox.h"
+#include "interpose/nodeTable.h"
+#include "interpose/realFunctions.h"
+#include "model/requestTable.h"
+
+namespace cvsim::model {
+namespace {
+
+constexpr std::string_view kNodePrefix = "/dev/cv/";
+
+// "<device>\<class>\<rest>" -> device and interface; false for other names.
+bool parseNodeName(std::string_view name, std::string& device, Interface& interface) {
+  const auto first = name.find('\\');
+  if (first == std::string_view::npos || first == 0) return false;
+  const auto second = name.find('\\', first + 1);
+  if (second == std::string_view::npos) return false;
+  const std::string_view interfaceClass = name.substr(first + 1, second - first - 1);
+  if (interfaceClass == kProductClass) {
+    interface = Interface::product;
+  } else if (interfaceClass == kRoutingClass) {
+    interface = Interface::routing;
+  } else {
+    return false;
+  }
+  device = std::string(name.substr(0, first));
+  return true;
+}
+
+bool sandboxActive() {
+  static std::atomic<bool> known{false};
+  if (known.load(std::memory_order_acquire)) return true;
+  if (!insideSandbox()) return false;
+  known.store(true, std::memory_order_release);
+  return true;
+}
+
+}  // namespace
+
+Model& model() {
+  // Never destroyed: requests may still come while the process exits.
+  static Model* instance = new Model;
+  return *instance;
+}
+
+std::uint32_t Model::boardIndex(const std::string& name) {
+  for (std::uint32_t i = 0; i < boards_.size(); ++i)
+    if (boards_[i]->name == name) return i;
+  boards_.push_back(std::make_unique<BoardState>());
+  boards_.back()->name = name;
+  return static_cast<std::uint32_t>(boards_.size() - 1);
+}
+
+BoardState& Model::boardNamed(const std::string& name) { return *boards_[boardIndex(name)]; }
+
+void Model::noteOpened(int fd, const char* path) {
+  if (fd < 0 || !path) return;
+  nodes::forget(fd);  // the number may have belonged to a node closed behind our back
+  const std::string_view text(path);
+  if (text.substr(0, kNodePrefix.size()) != kNodePrefix || !sandboxActive()) return;
+  std::string device;
+  Interface interface;
+  if (!parseNodeName(text.substr(kNodePrefix.size()), device, interface)) return;
+  std::lock_guard lock(mutex_);
+  const std::uint32_t board = boardIndex(device);
+  nodes::remember(fd, {board, interface});
+  LogRecord record;
+  record.board = board;
+  record.interface = interface;
+  record.operation = Operation::open;
+  log_.append(record);
+}
+
+void Model::noteClosed(int fd) {
+  const auto node = nodes::find(fd);
+  if (!node) return;
+  nodes::forget(fd);
+  std::lock_guard lock(mutex_);
+  LogRecord record;
+  record.board = node->board;
+  record.interface = node->interface;
+  record.operation = Operation::close;
+  log_.append(record);
+}
+
+int Model::refuse(LogRecord& record, int errnoValue) {
+  record.errnoValue = errnoValue;
+  log_.append(record);
+  errno = errnoValue;
+  return -1;
+}
+
+int Model::ioctl(int, std::uint32_t board, Interface interface, unsigned long number, void* argument) {
+  std::unique_lock lock(mutex_);
+  BoardState& state = *boards_[board];
+  LogRecord record;
+  record.board = board;
+  record.interface = interface;
+  record.number = static_cast<std::uint32_t>(number);
+  record.argument = reinterpret_cast<std::uintptr_t>(argument);
+  if (!state.present) return refuse(record, ENODEV);
+  if (number > 0xFFFFFFFFul) return refuse(record, ENOTTY);
+  const bool known = number == kRegisterNotification || number == kUnregisterNotification ||
+                     findRequest(interface, record.number) != nullptr;
+  if (!known) return refuse(record, ENOTTY);
+  if (auto injected = injections_.take(Operation::ioctl, record.number, Injections::Effect::errnoValue, state.name))
+    return refuse(record, *injected);
+  if (number == kRegisterNotification) return registerNotification(record, argument);
+  if (number == kUnregisterNotification) return unregisterNotification(record, record.argument);
+  return descriptorRequest(state, record, interface, argument, lock);
+}
+
+int Model::descriptorRequest(BoardState& state, LogRecord& record, Interface interface, void* argument,
+                             std::unique_lock<std::mutex>& lock) {
+  const RequestSpec& spec = *findRequest(interface, record.number);
+  if (!argument) return refuse(record, EFAULT);
+  RequestDescriptor descriptor;
+  std::memcpy(&descriptor, argument, sizeof descriptor);
+  record.inputSize = descriptor.inputSize;
+  record.outputSize = descriptor.outputSize;
+  const auto* input = reinterpret_cast<const std::uint8_t*>(descriptor.inputAddress);
+  auto* output = reinterpret_cast<std::uint8_t*>(descriptor.outputAddress);
+  if ((descriptor.inputSize && !input) || (descriptor.outputSize && !output)) return refuse(record, EFAULT);
+  record.keepInput(input, descriptor.inputSize);
+  if (descriptor.inputSize != spec.inputSize || descriptor.outputSize != spec.outputSize)
+    return refuse(record, EINVAL);
+  RequestContext context{state, interface, input, spec.inputSize, output, spec.outputSize, lock};
+  spec.handler(context);
+  if (auto injected = injections_.take(Operation::ioctl, record.number, Injections::Effect::driverStatus, state.name))
+    context.setStatus(*injected);
+  if (spec.outputSize >= 4) std::memcpy(&record.driverStatus, output + spec.outputSize - 4, 4);
+  record.keepOutput(output, spec.outputSize);
+  log_.append(record);
+  return 0;
+}
+
+int Model::registerNotification(LogRecord& record, void* argument) {
+  if (!argument) return refuse(record, EFAULT);
+  record.inputSize = kRegistrationRecordSize;
+  record.keepInput(argument, kRegistrationRecordSize);
+  Registration registration{record.board, record.interface, 0, 0, 0};
+  std::memcpy(&registration.cookie, argument, 8);
+  std::memcpy(&registration.port, static_cast<const std::uint8_t*>(argument) + 8, 4);
+  std::memcpy(&registration.selector, static_cast<const std::uint8_t*>(argument) + 12, 4);
+  registrations_.push_back(registration);
+  log_.append(record);
+  return 0;
+}
+
+int Model::unregisterNotification(LogRecord& record, unsigned long selector) {
+  std::erase_if(registrations_, [&](const Registration& r) {
+    return r.board == record.board && r.interface == record.interface && r.selector == selector;
+  });
+  log_.append(record);
+  return 0;
+}
+
+ssize_t Model::read(int, std::uint32_t board, Interface interface, void*, std::size_t size) {
+  std::lock_guard lock(mutex_);
+  LogRecord record;
+  record.board = board;
+  record.interface = interface;
+  record.operation = Operation::read;
+  record.length = size;
+  if (!boards_[board]->present) return refuse(record, ENODEV);
+  if (auto injected = injections_.take(Operation::read, 0, Injections::Effect::errnoValue, boards_[board]->name))
+    return refuse(record, *injected);
+  log_.append(record);
+  return 0;  // nothing to read from a node yet
+}
+
+ssize_t Model::write(int, std::uint32_t board, Interface interface, const void* data, std::size_t size) {
+  std::lock_guard lock(mutex_);
+  LogRecord record;
+  record.board = board;
+  record.interface = interface;
+  record.operation = Operation::write;
+  record.length = size;
+  record.keepInput(data, static_cast<std::uint32_t>(std::min<std::size_t>(size, 64)));
+  if (!boards_[board]->present) return refuse(record, ENODEV);
+  if (auto injected = injections_.take(Operation::write, 0, Injections::Effect::errnoValue, boards_[board]->name))
+    return refuse(record, *injected);
+  log_.append(record);
+  return static_cast<ssize_t>(size);
+}
+
+void* Model::map(std::uint32_t board, Interface interface, void* address, std::size_t length, int protection,
+                 int flags, off_t offset) {
+  std::lock_guard lock(mutex_);
+  BoardState& state = *boards_[board];
+  const long page = ::sysconf(_SC_PAGESIZE);
+  LogRecord record;
+  record.board = board;
+  record.interface = interface;
+  record.operation = Operation::map;
+  record.length = length;
+  record.protection = protection;
+  record.windowIndex = static_cast<std::uint32_t>(offset / page);
+  auto fail = [&](int errnoValue) {
+    refuse(record, errnoValue);
+    return MAP_FAILED;
+  };
+  if (!state.present) return fail(ENODEV);
+  if (offset < 0 || offset % page != 0 || length == 0) return fail(EINVAL);
+  if (auto injected = injections_.take(Operation::map, 0, Injections::Effect::errnoValue, state.name))
+    return fail(*injected);
+  Window& window = state.windows[{interface, record.windowIndex}];
+  if (!window.reserve(length)) return fail(errno);
+  void* mapped = real::mmap(address, length, protection, flags, window.descriptor(), 0);
+  if (mapped == MAP_FAILED) return fail(errno);
+  record.address = reinterpret_cast<std::uintptr_t>(mapped);
+  mappings_[record.address] = {board, interface, length};
+  anyMapping_.store(true, std::memory_order_release);
+  log_.append(record);
+  return mapped;
+}
+
+void Model::noteUnmapped(void* address, std::size_t length) {
+  if (!anyMapping_.load(std::memory_order_acquire)) return;
+  std::lock_guard lock(mutex_);
+  const auto found = mappings_.find(reinterpret_cast<std::uintptr_t>(address));
+  if (found == mappings_.end()) return;
+  LogRecord record;
+  record.board = found->second.board;
+  record.interface = found->second.interface;
+  record.operation = Operation::unmap;
+  record.address = found->first;
+  record.length = length;
+  log_.append(record);
+  mappings_.erase(found);
+}
+
+void Model::addBoard(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  boardNamed(name).present = true;
+}
+
+void Model::removeBoard(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  boardNamed(name).present = false;
+  const std::uint32_t index = boardIndex(name);
+  std::erase_if(registrations_, [&](const Registration& r) { return r.board == index; });
+}
+
+std::vector<LoggedRequest> Model::log(bool onlyNumber, std::uint32_t number) {
+  std::lock_guard lock(mutex_);
+  std::vector<LoggedRequest> out;
+  for (const LogRecord& r : log_.records()) {
+    if (onlyNumber && (r.operation != Operation::ioctl || r.number != number)) continue;
+    LoggedRequest entry;
+    entry.sequence = r.sequence;
+    entry.board = boards_[r.board]->name;
+    entry.interface = r.interface;
+    entry.operation = r.operation;
+    entry.number = r.number;
+    entry.argument = r.argument;
+    entry.inputSize = r.inputSize;
+    entry.outputSize = r.outputSize;
+    entry.input.assign(r.input.begin(), r.input.begin() + r.inputKept);
+    entry.output.assign(r.output.begin(), r.output.begin() + r.outputKept);
+    entry.errnoValue = r.errnoValue;
+    entry.driverStatus = r.driverStatus;
+    entry.length = r.length;
+    entry.windowIndex = r.windowIndex;
+    entry.protection = r.protection;
+    entry.address = r.address;
+    out.push_back(std::move(entry));
+  }
+  return out;
+}
+
+void Model::clearLog() {
+  std::lock_guard lock(mutex_);
+  log_.clear();
+}
+
+std::vector<NotificationRegistration> Model::registrations() {
+  std::lock_guard lock(mutex_);
+  std::vector<NotificationRegistration> out;
+  for (const Registration& r : registrations_)
+    out.push_back({boards_[r.board]->name, r.interface, r.cookie, r.port, r.selector});
+  return out;
+}
+
+}  // namespace cvsim::model

@@ -1,0 +1,82 @@
+// The board model of this process: board states, the descriptors open on
+// simulated nodes, the request log, injections and notification
+// registrations. One instance, reached through model().
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "cvsim/control.h"
+#include "model/boardState.h"
+#include "model/injections.h"
+#include "model/requestLog.h"
+
+namespace cvsim::model {
+
+class Model {
+ public:
+  // The interposed calls, for descriptors the node table knows.
+  void noteOpened(int fd, const char* path);
+  int ioctl(int fd, std::uint32_t board, Interface interface, unsigned long number, void* argument);
+  ssize_t read(int fd, std::uint32_t board, Interface interface, void* buffer, std::size_t size);
+  ssize_t write(int fd, std::uint32_t board, Interface interface, const void* data, std::size_t size);
+  void* map(std::uint32_t board, Interface interface, void* address, std::size_t length, int protection, int flags,
+            off_t offset);
+  void noteUnmapped(void* address, std::size_t length);
+  void noteClosed(int fd);
+
+  // Control.
+  void addBoard(const std::string& name);  // present again when it existed
+  void removeBoard(const std::string& name);
+  template <typename Action>
+  auto withBoard(const std::string& name, Action action) {
+    std::lock_guard lock(mutex_);
+    return action(boardNamed(name));
+  }
+  Injections& injections() { return injections_; }
+  std::mutex& mutex() { return mutex_; }
+  std::vector<LoggedRequest> log(bool onlyNumber, std::uint32_t number);
+  void clearLog();
+  std::vector<NotificationRegistration> registrations();
+
+ private:
+  struct Registration {
+    std::uint32_t board;
+    Interface interface;
+    std::uint64_t cookie;
+    std::uint32_t port;
+    std::uint32_t selector;
+  };
+  struct Mapping {
+    std::uint32_t board;
+    Interface interface;
+    std::size_t length;
+  };
+
+  std::uint32_t boardIndex(const std::string& name);  // created when unknown
+  BoardState& boardNamed(const std::string& name);
+  int refuse(LogRecord& record, int errnoValue);
+  int registerNotification(LogRecord& record, void* argument);
+  int unregisterNotification(LogRecord& record, unsigned long selector);
+  int descriptorRequest(BoardState& state, LogRecord& record, Interface interface, void* argument,
+                        std::unique_lock<std::mutex>& lock);
+
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<BoardState>> boards_;
+  RequestLog log_;
+  Injections injections_;
+  std::vector<Registration> registrations_;
+  std::map<std::uintptr_t, Mapping> mappings_;
+  std::atomic<bool> anyMapping_{false};  // spares every other munmap the lock
+};
+
+Model& model();
+
+}  // namespace cvsim::model

@@ -1,0 +1,25 @@
+// The board's register space: sparse little-endian bytes, 0 where never written.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+namespace cvsim::model {
+
+class RegisterFile {
+ public:
+  void read(std::uint64_t offset, void* out, std::size_t bytes) const;
+  void write(std::uint64_t offset, const void* data, std::size_t bytes);
+  std::uint32_t read32(std::uint64_t offset) const;
+  void write32(std::uint64_t offset, std::uint32_t value);
+
+ private:
+  static constexpr std::size_t kPageBytes = 4096;
+  using Page = std::array<std::uint8_t, kPageBytes>;
+  std::map<std::uint64_t, std::unique_ptr<Page>> pages_;
+};
+
+}  // namespace cvsim::model

@@ -1,0 +1,79 @@
+#include "model/requestTable.h"
+
+#include "model/handlers.h"
+
+namespace cvsim::model {
+namespace {
+
+constexpr Interface P = Interface::product;
+constexpr Interface R = Interface::routing;
+
+// Requests without behaviour of their own yet are recorded and answered with
+// a zeroed output record and status 0 (acceptRequest).
+constexpr RequestSpec kRequests[] = {
+    {0x80208300, "getAttribute", P, 8, 8, handleGetAttribute},
+    {0x40208301, "setAttribute", P, 12, 4, handleSetAttribute},
+    {0x80208302, "isInterfaceValid", P, 4, 8, handleIsInterfaceValid},
+    {0x4020830a, "configurePersonality", P, 48, 8, acceptRequest},
+    {0x4020830b, "closeSession", P, 16, 0, acceptRequest},
+    {0x4020830c, "downloadBitstream", P, 16, 4, acceptRequest},
+    {0x4020830d, "prepareResetOrAbort", P, 4, 4, acceptRequest},
+    {0x4020830e, "resetFpga", P, 4, 4, acceptRequest},
+    {0x4020830f, "abortFpga", P, 4, 4, acceptRequest},
+    {0x40208310, "genericRequest", P, 48, 4, acceptRequest},
+    {0x80208314, "readBlock", P, 32, 4, handleReadBlock},
+    {0x40208315, "writeBlock", P, 32, 4, handleWriteBlock},
+    {0x80208316, "read32", P, 8, 8, handleRead32},
+    {0x40208317, "write32", P, 12, 4, handleWrite32},
+    {0x00208318, "getIoValue", P, 4, 8, handleGetIoValue},
+    {0x4020831e, "reserveIrqContext", P, 4, 4, acceptRequest},
+    {0x4020831f, "unreserveIrqContext", P, 4, 4, acceptRequest},
+    {0x40208320, "waitOnIrqs", P, 12, 12, acceptRequest},
+    {0x40208328, "releaseBuffer", P, 16, 4, acceptRequest},
+    {0x40208329, "startFifo", P, 16, 4, acceptRequest},
+    {0x4020832a, "stopFifo", P, 16, 4, acceptRequest},
+    {0x4020832b, "waitForBytes", P, 32, 16, acceptRequest},
+    {0x4020832c, "releaseBytes", P, 32, 4, acceptRequest},
+    {0x4020832d, "unconfigureFifo", P, 16, 4, acceptRequest},
+    {0x4020832e, "configureBuffer", P, 56, 4, acceptRequest},
+    {0x40208332, "writeFlashImage", P, 16, 4, acceptRequest},
+    {0x40208333, "setFlashValue", P, 8, 4, acceptRequest},
+    {0x80208334, "getFlashValue", P, 4, 8, acceptRequest},
+    {0x40208335, "clearFlashImage", P, 4, 4, acceptRequest},
+    {0x8020833c, "queryP2pFifo", P, 8, 8, acceptRequest},
+    {0x40200200, "malenoPavitRequest0", P, 16, 4, acceptRequest},
+    {0x40200201, "malenoPavitRequest1", P, 8, 4, acceptRequest},
+    {0x40200202, "malenoPavitRequest2", P, 32, 4, acceptRequest},
+    {0x40200203, "malenoPavitRequest3", P, 8, 4, acceptRequest},
+    {0x80203400, "readMemory", P, 24, 4, acceptRequest},
+    {0x40203401, "writeMemory", P, 24, 4, acceptRequest},
+    {0x80203500, "getZeruValue", P, 4, 8, acceptRequest},
+    {0x80203600, "readMalenoValue", P, 12, 8, acceptRequest},
+    {0x40203601, "writeMalenoValue", P, 16, 4, acceptRequest},
+    {0x80203700, "getKemFlag", P, 4, 8, acceptRequest},
+    {0x80203701, "getKemValue", P, 4, 8, acceptRequest},
+
+    {0x208000, "getRoutingValue", R, 4, 8, acceptRequest},
+    {0x208001, "calculateRoute", R, 56, 12, acceptRequest},
+    {0x208002, "destroyRoute", R, 8, 4, acceptRequest},
+    {0x208003, "reserveRoute", R, 24, 8, acceptRequest},
+    {0x208004, "programRoute", R, 8, 4, acceptRequest},
+    {0x208005, "unreserveRoute", R, 8, 4, acceptRequest},
+    {0x208006, "unprogramRoute", R, 8, 4, acceptRequest},
+    {0x208007, "getRouteTerminalPath", R, 24, 8, acceptRequest},
+    {0x208008, "getTopographyName", R, 16, 4, acceptRequest},
+    {0x20800A, "resetTerminal", R, 12, 4, acceptRequest},
+    {0x20800B, "calculateResetTerminal", R, 24, 8, acceptRequest},
+};
+
+}  // namespace
+
+std::span<const RequestSpec> requestTable() { return kRequests; }
+
+const RequestSpec* findRequest(Interface interface, std::uint32_t number) {
+  for (const RequestSpec& spec : kRequests)
+    if (spec.number == number && spec.interface == interface) return &spec;
+  return nullptr;
+}
+
+}  // namespace cvsim::model

@@ -1,0 +1,189 @@
+// Entering the sandbox: a private mount namespace whose changes the machine
+// never sees. Every directory the sim needs is a fresh tmpfs (or an overlay
+// on the nearest existing parent, so nothing is created on the machine).
+#include "cvsim/sandbox.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <string>
+#include <system_error>
+
+#include "board/boardTree.h"
+#include "control/boardRegistry.h"
+
+namespace cvsim {
+namespace {
+
+constexpr const char* kStage = "/proc/driver/.cvsim-stage";
+constexpr const char* kMarker = "/proc/driver/cvsim/sandbox";
+
+std::atomic<bool> gEntered{false};
+std::atomic<int> gOutsideNamespace{-1};
+
+[[noreturn]] void throwErrno(const std::string& what) {
+  throw std::system_error(errno, std::generic_category(), "sandbox: " + what);
+}
+
+bool exists(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void makeDirectory(const std::string& path) {
+  if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) throwErrno("mkdir " + path);
+}
+
+void mountTmpfs(const std::string& path) {
+  if (::mount("cvsim", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "mode=0755") != 0)
+    throwErrno("tmpfs on " + path);
+}
+
+void bindMount(const std::string& from, const std::string& to) {
+  if (::mount(from.c_str(), to.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
+    throwErrno("bind " + from + " on " + to);
+}
+
+void writeProcFile(const char* path, const std::string& text) {
+  const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+  if (fd < 0) throwErrno(std::string("open ") + path);
+  const ssize_t written = ::write(fd, text.data(), text.size());
+  const int saved = errno;
+  ::close(fd);
+  errno = saved;
+  if (written != static_cast<ssize_t>(text.size())) throwErrno(std::string("write ") + path);
+}
+
+// A new mount namespace, inside a new user namespace when not root. Without
+// root the network namespace is private too: only there may the sim send
+// netlink messages to another socket's port.
+void unshareNamespaces() {
+  const uid_t uid = ::getuid();
+  const gid_t gid = ::getgid();
+  const int outside = ::open("/proc/self/ns/mnt", O_RDONLY | O_CLOEXEC);
+  if (uid == 0) {
+    if (::unshare(CLONE_NEWNS) != 0) throwErrno("unshare (is a thread running already?)");
+  } else {
+    if (::unshare(CLONE_NEWNS | CLONE_NEWUSER | CLONE_NEWNET) != 0)
+      throwErrno("unshare (is a thread running already?)");
+    writeProcFile("/proc/self/setgroups", "deny");
+    writeProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
+    writeProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+  }
+  gOutsideNamespace.store(outside);
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) throwErrno("make mounts private");
+}
+
+// "/proc/driver" exists on every Linux machine; it also hosts the staging
+// tmpfs that the other mounts are prepared in.
+void prepareDriverRoot() {
+  if (!isDirectory("/proc/driver")) throwErrno("no /proc/driver");
+  mountTmpfs("/proc/driver");
+  makeDirectory(kStage);
+  mountTmpfs(kStage);
+}
+
+void bindNodeBack(const std::string& oldDev, const char* name) {
+  const std::string from = oldDev + "/" + name;
+  const std::string to = std::string("/dev/") + name;
+  struct stat info;
+  if (::stat(from.c_str(), &info) != 0) return;  // not on this machine
+  if (S_ISDIR(info.st_mode)) {
+    makeDirectory(to);
+  } else {
+    const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) throwErrno("create " + to);
+    ::close(fd);
+  }
+  bindMount(from, to);
+}
+
+void privateDev() {
+  const std::string oldDev = std::string(kStage) + "/dev";
+  makeDirectory(oldDev);
+  bindMount("/dev", oldDev);
+  mountTmpfs("/dev");
+  for (const char* name : {"null", "zero", "full", "random", "urandom", "tty", "pts", "shm"})
+    bindNodeBack(oldDev, name);
+  ::symlink("/proc/self/fd", "/dev/fd");
+  ::symlink("/proc/self/fd/0", "/dev/stdin");
+  ::symlink("/proc/self/fd/1", "/dev/stdout");
+  ::symlink("/proc/self/fd/2", "/dev/stderr");
+  if (exists("/dev/pts/ptmx")) ::symlink("pts/ptmx", "/dev/ptmx");
+  if (::umount2(oldDev.c_str(), MNT_DETACH) != 0) throwErrno("detach old /dev");
+}
+
+std::string parentOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Makes the existing directory writable privately: an overlay whose upper
+// layer lives in the staging tmpfs.
+void overlayDirectory(const std::string& directory) {
+  static unsigned count = 0;
+  const std::string layer = std::string(kStage) + "/overlay" + std::to_string(count++);
+  makeDirectory(layer);
+  makeDirectory(layer + "/upper");
+  makeDirectory(layer + "/work");
+  const std::string options = "lowerdir=" + directory + ",upperdir=" + layer + "/upper,workdir=" + layer + "/work";
+  if (::mount("cvsim", directory.c_str(), "overlay", 0, options.c_str()) != 0)
+    throwErrno("overlay on " + directory);
+}
+
+void makeDirectories(const std::string& path) {
+  if (isDirectory(path)) return;
+  makeDirectories(parentOf(path));
+  makeDirectory(path);
+}
+
+// A private, empty tmpfs at `path`; when `path` does not exist its nearest
+// existing parent gets an overlay first, so the directory is made privately.
+void provideDirectory(const std::string& path) {
+  if (!isDirectory(path)) {
+    std::string parent = parentOf(path);
+    while (!isDirectory(parent)) parent = parentOf(parent);
+    overlayDirectory(parent);
+    makeDirectories(path);
+  }
+  mountTmpfs(path);
+}
+
+void finishStaging() {
+  if (::umount2(kStage, MNT_DETACH) != 0) throwErrno("detach staging");
+  ::rmdir(kStage);
+}
+
+}  // namespace
+
+void enterSandbox(const SandboxOptions& options) {
+  if (gEntered.exchange(true)) throw std::logic_error("enterSandbox called twice");
+  unshareNamespaces();
+  prepareDriverRoot();
+  privateDev();
+  provideDirectory("/var/local/corvane");
+  makeDirectory("/var/local/corvane/cv-maleno");
+  provideDirectory("/etc/corvane");
+  finishStaging();
+  makeDirectory(tree::kDriverRoot);
+  makeDirectory(tree::kSimRoot);
+  makeDirectory(tree::kPxiDirectory);
+  tree::writeFile(kMarker, "1\n", 2);
+  for (const BoardConfig& board : options.boards) registry::addBoard(board, HotPlugOrder::treeFirst);
+}
+
+bool insideSandbox() { return ::access(kMarker, F_OK) == 0; }
+
+int outsideMountNamespace() { return gOutsideNamespace.load(); }
+
+}  // namespace cvsim
