@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sys/stat.h>
 
 #include "errors/exception.h"
 #include "errors/statusCodes.h"
@@ -13,13 +14,19 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+// A directory opens and seeks, but its "length" is no byte count.
+bool isRegularFile(std::FILE* file) {
+  struct stat info;
+  return fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 }  // namespace
 
 const char* readWholeFile(bool readFile, const char* pathOrText, char** buffer, int32_t errorCode) {
   if (!readFile) return pathOrText;
   if (!buffer) throwStatus(nCVBREMOS100::cvbremoerr_invalidParameter);
   std::unique_ptr<std::FILE, FileCloser> file(pathOrText ? std::fopen(pathOrText, "rbe") : nullptr);
-  if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) throwStatus(errorCode);
+  if (!file || !isRegularFile(file.get()) || std::fseek(file.get(), 0, SEEK_END) != 0) throwStatus(errorCode);
   const long length = std::ftell(file.get());
   if (length < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) throwStatus(errorCode);
   const size_t size = static_cast<size_t>(length);

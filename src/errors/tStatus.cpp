@@ -47,7 +47,10 @@ bool tStatus::setCode(int64_t newCode, const char* componentName, const char* fi
 
 bool tStatus::merge(const tStatus& other) {
   const bool otherFull = other.isFullForm();
-  const bool changed = otherFull ? setCode(other.code, other.component, other.file, other.line)
+  // The other record may come from the host with unterminated fields.
+  char otherFile[kFileLength + 2] = {};
+  if (otherFull) std::memcpy(otherFile, other.file, sizeof other.file);
+  const bool changed = otherFull ? setCode(other.code, other.component, otherFile, other.line)
                                  : setCode(other.code, "", "", 0);
   if (changed && otherFull && isFullForm()) {
     for (size_t i = 0; i < kExtensionWords; ++i) {
