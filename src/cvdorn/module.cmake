@@ -1,0 +1,1 @@
+cv_module(NAME cvdorn DEPS cv_cvdynlib cv_errors)
