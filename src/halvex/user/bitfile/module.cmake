@@ -1,0 +1,1 @@
+cv_module(NAME bitfile DEPS cv_errors b64)

@@ -1,0 +1,37 @@
+#include "halvex/user/bitfile/xmlDocument.h"
+
+#include <cstring>
+
+#include "errors/exception.h"
+#include "halvex/user/bitfile/bitfileStatusCodes.h"
+#include "halvex/user/bitfile/xmlNesting.h"
+
+namespace cvzeru::bitfilexml {
+
+const char* skipByteOrderMark(const std::string& text) {
+  if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) return text.c_str() + 3;
+  return text.c_str();
+}
+
+XmlDocument::XmlDocument(const std::string& text) : document_(std::make_unique<rapidxml::xml_document<char>>()) {
+  const char* start = skipByteOrderMark(text);
+  const size_t length = text.size() - static_cast<size_t>(start - text.c_str());
+  // The parser would take a NUL for the end and silently drop what follows.
+  if (std::memchr(start, '\0', length) != nullptr) cverr::throwStatus(kBitfileErrorMalformed);
+  if (!nestingWithin(start, length, kMaxNestingDepth)) cverr::throwStatus(kBitfileErrorMalformed);
+  try {
+    // The flags promise that the parser writes nothing into the text.
+    document_->parse<kParseFlags>(const_cast<char*>(start));
+  } catch (const rapidxml::parse_error&) {
+    cverr::throwStatus(kBitfileErrorMalformed);
+  }
+  for (Node* node = document_->first_node(); node; node = node->next_sibling()) {
+    if (node->type() == rapidxml::node_element) {
+      root_ = node;
+      break;
+    }
+  }
+  if (!root_) cverr::throwStatus(kBitfileErrorMalformed);
+}
+
+}  // namespace cvzeru::bitfilexml
