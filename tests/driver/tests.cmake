@@ -1,0 +1,10 @@
+cv_test(NAME driver_units
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/errnoTableTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/notificationMessageTest.cpp
+  DEPS cv_bremoDevices cv_bremoNotifications)
+cv_test(NAME driver_devices
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/enumerationTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/deviceProxyTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/productProxyTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/routingProxyTest.cpp
+  NO_MAIN DEPS cvsim_gtest_main cv_codegenProxies cv_bremoDevices)
