@@ -100,7 +100,7 @@ class Vector {
       internal::reportMemoryFull(status);
       return;
     }
-    std::memset(static_cast<void*>(data_ + length_), 0, (n - length_) * sizeof(T));
+    std::memset(static_cast<void*>(data_ + length_), 0, (n - length_) * sizeof(T));  // n > length_
     length_ = n;
   }
 
@@ -150,8 +150,9 @@ class Vector {
 
   void insertInPlace(uint64_t position, const T* first, uint64_t count) {
     bool fromThisVector = isInside(first);
+    if (count == 0) return;
     T* gap = data_ + position;
-    std::memmove(static_cast<void*>(gap + count), gap, (length_ - position) * sizeof(T));
+    copyElements(gap + count, gap, length_ - position);
     length_ += count;
     if (!fromThisVector) {
       copyElements(gap, first, count);

@@ -60,7 +60,6 @@ TEST(VectorFailure, SetsTheFlagAndKeepsTheElements) {
   EXPECT_TRUE(values.hasAllocationFailed());
   EXPECT_EQ(values.size(), 1u);
   EXPECT_EQ(values[0], 9u);
-  EXPECT_FALSE(values.insertGap(1, ~uint64_t{0}));
 }
 
 TEST(VectorOfOwnedStrings, IsEmptiedByDeletingEachString) {

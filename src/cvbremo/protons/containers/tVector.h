@@ -3,6 +3,7 @@
 // owner turns into -52000.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -49,9 +50,10 @@ class tVector {
       allocationFailed_ = true;
       return false;
     }
+    if (count == 0) return true;
     uint64_t needed = size_ + count;
     if (needed > capacity_ && !grow(needed)) return false;
-    std::memmove(data_ + position + count, data_ + position, (size_ - position) * sizeof(T));
+    if (position < size_) std::memmove(data_ + position + count, data_ + position, (size_ - position) * sizeof(T));
     std::memset(static_cast<void*>(data_ + position), 0, count * sizeof(T));
     size_ = needed;
     return true;
@@ -68,7 +70,7 @@ class tVector {
 
   void erase(uint64_t position) {
     if (position >= size_) return;
-    std::memmove(data_ + position, data_ + position + 1, (size_ - position - 1) * sizeof(T));
+    if (position + 1 < size_) std::memmove(data_ + position, data_ + position + 1, (size_ - position - 1) * sizeof(T));
     --size_;
   }
 
@@ -82,7 +84,8 @@ class tVector {
   }
 
  private:
-  static constexpr uint64_t kMaxSize = ~uint64_t{0} / sizeof(T);
+  // No object may be larger than the largest pointer difference.
+  static constexpr uint64_t kMaxSize = static_cast<uint64_t>(PTRDIFF_MAX) / sizeof(T);
 
   bool grow(uint64_t needed) {
     uint64_t doubled = capacity_ > kMaxSize / 2 ? kMaxSize : capacity_ * 2;
