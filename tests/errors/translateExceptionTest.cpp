@@ -10,6 +10,8 @@
 #include <system_error>
 #include <typeinfo>
 
+#include <boost/numeric/conversion/cast.hpp>
+
 #include "errors/exception.h"
 #include "errors/statusCodes.h"
 #include "errors/translateException.h"
@@ -73,6 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         Thrown{"invalidArgument", [] { throw std::invalid_argument("x"); }, -52005, true},
         Thrown{"badCast", [] { throw std::bad_cast(); }, -52004, true},
         Thrown{"badAnyCast", [] { (void)std::any_cast<int>(std::any(1.0)); }, -52004, true},
+        Thrown{"numericOverflow", [] { (void)boost::numeric_cast<int8_t>(1000); }, -52004, true},
         Thrown{"systemError", [] { throw std::system_error(std::make_error_code(std::errc::io_error)); }, -52008,
                true},
         Thrown{"runtimeError", [] { throw std::runtime_error("x"); }, -52003, true},
