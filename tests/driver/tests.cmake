@@ -8,3 +8,7 @@ cv_test(NAME driver_devices
           ${CMAKE_CURRENT_LIST_DIR}/productProxyTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/routingProxyTest.cpp
   NO_MAIN DEPS cvsim_gtest_main cv_codegenProxies cv_bremoDevices)
+cv_test(NAME driver_notifications
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/nodeNotificationTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/ioNotificationTest.cpp
+  NO_MAIN DEPS cvsim_gtest_main cv_bremoNotifications LABELS threads)
