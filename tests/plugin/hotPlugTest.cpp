@@ -1,0 +1,135 @@
+// Boards that arrive and leave while the plugin runs.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <algorithm>
+#include <set>
+#include <vector>
+#include <string>
+#include <thread>
+
+#include "cvsim/control.h"
+#include "plugin/pluginFixture.h"
+#include "plugin/recordingHandler.h"
+
+namespace plugintest {
+namespace {
+
+class HotPlug : public InitialisedPlugin {
+ protected:
+  void SetUp() override {
+    InitialisedPlugin::SetUp();
+    refresh();
+    nCVBREMOS100::tStatus status;
+    list->addChangeHandler(&handler, &status);
+    ASSERT_EQ(status.code, 0);
+  }
+  void TearDown() override {
+    list->removeChangeHandler(&handler);
+    InitialisedPlugin::TearDown();
+    restoreDefaultBoards();
+  }
+
+  // Board state lasts for the whole test binary: put the three boards back.
+  static void restoreDefaultBoards() {
+    const std::vector<cvsim::BoardConfig> defaults = cvsim::defaultBoards(3);
+    std::set<std::string> present;
+    for (const std::string& name : cvsim::boardNames()) {
+      const bool isDefault = std::any_of(defaults.begin(), defaults.end(), [&](const auto& b) { return b.name == name; });
+      if (isDefault) {
+        present.insert(name);
+      } else {
+        cvsim::removeBoard(name, cvsim::HotPlugOrder::treeFirst);
+      }
+    }
+    for (const cvsim::BoardConfig& board : defaults) {
+      if (present.count(board.name)) {
+        cvsim::setInterfacePathText(board.name, cvsim::Interface::product, board.nodePath(cvsim::kProductClass));
+      } else {
+        cvsim::addBoard(board);
+      }
+    }
+  }
+
+  // A board leaves its tree before its node, as the driver tears a device down.
+  static void unplug(const std::string& name) { cvsim::removeBoard(name, cvsim::HotPlugOrder::treeFirst); }
+
+  // Waits (with a deadline) until the list reports a change.
+  bool waitForChange() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!list->hasChanged()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+
+  RecordingHandler handler;
+};
+
+TEST_F(HotPlug, AnAddedBoardIsReportedAndListedAfterRefresh) {
+  ASSERT_EQ(list->getCount(), 3u);
+  cvsim::addBoard(cvsim::defaultBoard(3));
+  ASSERT_TRUE(handler.waitForCalls(1));
+  ASSERT_TRUE(waitForChange());
+  refresh();
+  EXPECT_EQ(list->getCount(), 4u);
+  ASSERT_NE(deviceWithToken("Chassis=1;Slot=5"), nullptr);
+  EXPECT_EQ(deviceWithToken("Chassis=1;Slot=5")->getPciLocationCode(), 0x1006FF00u);
+}
+
+TEST_F(HotPlug, ARemovedBoardIsReportedAndGoneAfterRefresh) {
+  unplug("board1");
+  ASSERT_TRUE(handler.waitForCalls(1));
+  ASSERT_TRUE(waitForChange());
+  refresh();
+  EXPECT_EQ(list->getCount(), 2u);
+  EXPECT_EQ(deviceWithToken("Slot=3"), nullptr);
+  EXPECT_NE(deviceWithToken("Slot=2"), nullptr);
+}
+
+TEST_F(HotPlug, ABoardAtANewPathLeavesNoGhost) {
+  // Board 0 now answers at another node path with the same token; the next
+  // rescan (set off by another board arriving) must list it once.
+  cvsim::setInterfacePathText("board0", cvsim::Interface::product, "/dev/cv/board0-moved");
+  cvsim::addBoard(cvsim::defaultBoard(3));
+  ASSERT_TRUE(handler.waitForCalls(1));
+  refresh();
+  EXPECT_EQ(list->getCount(), 4u);
+  std::set<std::string> tokens;
+  for (uint32_t i = 0; i < list->getCount(); ++i) tokens.insert(device(i)->getPersistentToken());
+  EXPECT_EQ(tokens.size(), list->getCount()) << "every board is listed once";
+}
+
+TEST_F(HotPlug, AHandlerMayRemoveItselfWhileHandlersAreCalled) {
+  RecordingHandler leaving;
+  RecordingHandler staying;
+  leaving.onChange = [&] { list->removeChangeHandler(&leaving); };
+  nCVBREMOS100::tStatus status;
+  list->addChangeHandler(&leaving, &status);
+  list->addChangeHandler(&staying, &status);
+  ASSERT_EQ(status.code, 0);
+
+  cvsim::addBoard(cvsim::defaultBoard(3));
+  ASSERT_TRUE(staying.waitForCalls(1));
+  EXPECT_EQ(leaving.calls(), 1);
+
+  unplug("board3");
+  ASSERT_TRUE(staying.waitForCalls(2));
+  EXPECT_EQ(leaving.calls(), 1) << "removed handlers are not called again";
+  list->removeChangeHandler(&staying);
+}
+
+TEST_F(HotPlug, ARemovedHandlerIsNotCalled) {
+  RecordingHandler removed;
+  nCVBREMOS100::tStatus status;
+  list->addChangeHandler(&removed, &status);
+  list->addChangeHandler(&removed, &status);
+  list->removeChangeHandler(&removed);
+  cvsim::addBoard(cvsim::defaultBoard(3));
+  ASSERT_TRUE(handler.waitForCalls(1));
+  EXPECT_EQ(removed.calls(), 0) << "removal takes every registration";
+}
+
+}  // namespace
+}  // namespace plugintest

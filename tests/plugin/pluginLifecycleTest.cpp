@@ -1,0 +1,147 @@
+// The entry points as a host calls them: balanced and unbalanced calls, two
+// threads at once, argument errors, and what is left after the last finalise.
+#include <gtest/gtest.h>
+
+#include <barrier>
+#include <thread>
+
+#include "errors/tStatus.h"
+#include "plugin/pluginHost.h"
+#include "plugin/processCensus.h"
+
+namespace plugintest {
+namespace {
+
+constexpr int32_t kInvalidParameter = -52005;
+constexpr int32_t kInternalError = -52003;
+constexpr int32_t kNotLoaded = -52010;
+// The observer's name as the kernel keeps it (15 characters).
+const std::string kObserverName = std::string("cvzeru::DeviceNotificationObserver").substr(0, 15);
+
+class PluginLifecycle : public testing::Test {
+ protected:
+  PluginHost plugin;
+};
+
+TEST_F(PluginLifecycle, InitialiseTwiceBuildsOnceAndTheLastFinaliseTearsDown) {
+  ASSERT_EQ(plugin.initialize(), 0);
+  EXPECT_EQ(countThreadsNamed(kObserverName), 1u);
+  ASSERT_EQ(plugin.initialize(), 0);
+  EXPECT_EQ(countThreadsNamed(kObserverName), 1u) << "a second initialise must only count up";
+
+  EXPECT_EQ(plugin.finalize(), 0);
+  EXPECT_EQ(countThreadsNamed(kObserverName), 1u) << "one initialisation is still held";
+  cvzeru::IDeviceList* list = nullptr;
+  ASSERT_EQ(plugin.getInterface(0, &list), 0);
+  list->release();
+
+  EXPECT_EQ(plugin.finalize(), 0);
+  EXPECT_EQ(countThreadsNamed(kObserverName), 0u);
+}
+
+TEST_F(PluginLifecycle, UnbalancedCallsReportAnErrorAndTouchNothing) {
+  EXPECT_EQ(plugin.finalize(), kInternalError) << "before any initialise";
+  cvzeru::IDeviceList* untouched = reinterpret_cast<cvzeru::IDeviceList*>(0x1);
+  EXPECT_EQ(plugin.getInterface(0, &untouched), kNotLoaded);
+  EXPECT_EQ(untouched, reinterpret_cast<cvzeru::IDeviceList*>(0x1));
+
+  ASSERT_EQ(plugin.initialize(), 0);
+  ASSERT_EQ(plugin.finalize(), 0);
+  EXPECT_EQ(plugin.finalize(), kInternalError) << "at count 0";
+  EXPECT_EQ(plugin.getInterface(0, &untouched), kNotLoaded);
+  EXPECT_EQ(untouched, reinterpret_cast<cvzeru::IDeviceList*>(0x1));
+
+  // The count did not go below 0: one initialise is balanced by one finalise.
+  ASSERT_EQ(plugin.initialize(), 0);
+  EXPECT_EQ(countThreadsNamed(kObserverName), 1u);
+  EXPECT_EQ(plugin.finalize(), 0);
+  EXPECT_EQ(countThreadsNamed(kObserverName), 0u);
+}
+
+TEST_F(PluginLifecycle, GetPluginInterfaceArgumentErrors) {
+  ASSERT_EQ(plugin.initialize(), 0);
+  EXPECT_EQ(plugin.getInterface(0, nullptr), kInvalidParameter);
+  cvzeru::IDeviceList* list = reinterpret_cast<cvzeru::IDeviceList*>(0x1);
+  EXPECT_EQ(plugin.getInterface(1, &list), kInvalidParameter);
+  EXPECT_EQ(list, nullptr);
+  EXPECT_EQ(plugin.getInterface(-1, &list), kInvalidParameter);
+  EXPECT_EQ(list, nullptr);
+  ASSERT_EQ(plugin.getInterface(0, &list), 0);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->getInterfaceVersion(), 0);
+  list->release();
+  EXPECT_EQ(plugin.finalize(), 0);
+}
+
+TEST_F(PluginLifecycle, TwoThreadsInitialisingAtOnceBuildOnce) {
+  std::barrier start(2);
+  int32_t results[2] = {1, 1};
+  auto initialise = [&](int index) {
+    start.arrive_and_wait();
+    results[index] = plugin.initialize();
+  };
+  std::thread first(initialise, 0);
+  std::thread second(initialise, 1);
+  first.join();
+  second.join();
+  EXPECT_EQ(results[0], 0);
+  EXPECT_EQ(results[1], 0);
+  EXPECT_EQ(countThreadsNamed(kObserverName), 1u);
+
+  EXPECT_EQ(plugin.finalize(), 0);
+  EXPECT_EQ(countThreadsNamed(kObserverName), 1u);
+  EXPECT_EQ(plugin.finalize(), 0);
+  EXPECT_EQ(countThreadsNamed(kObserverName), 0u);
+  EXPECT_EQ(plugin.finalize(), kInternalError) << "the count ended at 2";
+}
+
+TEST_F(PluginLifecycle, InitialiseAfterTheLastFinaliseBuildsAfresh) {
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(plugin.initialize(), 0);
+    cvzeru::IDeviceList* list = nullptr;
+    ASSERT_EQ(plugin.getInterface(0, &list), 0);
+    nCVBREMOS100::tStatus status;
+    list->refresh(&status);
+    EXPECT_EQ(status.code, 0);
+    EXPECT_EQ(list->getCount(), 3u) << "round " << round;
+    list->release();
+    ASSERT_EQ(plugin.finalize(), 0);
+  }
+}
+
+// Finalise while the observer is blocked in its wait: the wait is cancelled
+// and the thread joined (a hang would fail the test by its time limit).
+TEST_F(PluginLifecycle, FinaliseWhileTheObserverWaits) {
+  ASSERT_EQ(plugin.initialize(), 0);
+  ASSERT_EQ(countThreadsNamed(kObserverName), 1u);
+  EXPECT_EQ(plugin.finalize(), 0);
+  EXPECT_EQ(countThreadsNamed(kObserverName), 0u);
+}
+
+TEST_F(PluginLifecycle, NothingIsLeftAfterTheLastFinalise) {
+  const size_t threadsBefore = countThreads();
+  const size_t descriptorsBefore = countDescriptors();
+  ASSERT_FALSE(isMapped("libcvtrevoapi.so"));
+  ASSERT_FALSE(isMapped("libcvulmo.so"));
+
+  ASSERT_EQ(plugin.initialize(), 0);
+  cvzeru::IDeviceList* list = nullptr;
+  ASSERT_EQ(plugin.getInterface(0, &list), 0);
+  nCVBREMOS100::tStatus status;
+  list->refresh(&status);
+  ASSERT_EQ(list->getCount(), 3u);
+  EXPECT_TRUE(isMapped("libcvtrevoapi.so"));
+  EXPECT_TRUE(isMapped("libcvulmo.so"));
+  EXPECT_GT(countThreads(), threadsBefore);
+  list->release();
+  ASSERT_EQ(plugin.finalize(), 0);
+
+  EXPECT_EQ(countThreads(), threadsBefore);
+  EXPECT_EQ(countDescriptors(), descriptorsBefore);
+  EXPECT_FALSE(isMapped("libcvtrevoapi.so"));
+  EXPECT_FALSE(isMapped("libcvulmo.so"));
+  EXPECT_FALSE(isMapped("/dev/cv"));
+}
+
+}  // namespace
+}  // namespace plugintest

@@ -1,0 +1,12 @@
+// `cvhost list`: every board with model, token, PXI slot name and PCI location code.
+#pragma once
+
+#include <ostream>
+
+#include "pluginLoader.h"
+
+namespace cvhost {
+
+int runList(PluginLoader& plugin, std::ostream& out);
+
+}  // namespace cvhost
