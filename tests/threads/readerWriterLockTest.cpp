@@ -109,6 +109,17 @@ TEST_F(ReaderWriterLockTest, WriterWithoutReadersProceedsAtOnceAndLeavesNoSignal
   EXPECT_EQ(lock.readers(), 1);
 }
 
+TEST_F(ReaderWriterLockTest, AReaderMayReadLockAgainWhileNoWriterIsAbout) {
+  lock.lockRead();
+  lock.lockRead();
+  EXPECT_EQ(lock.readers(), 3);
+  lock.unlockRead();
+  lock.unlockRead();
+  EXPECT_EQ(lock.readers(), 1);
+  Holder writer(lock, true);
+  EXPECT_TRUE(cvtest::waitUntil([&] { return writer.inside.load(); }));
+}
+
 TEST_F(ReaderWriterLockTest, WriterWaitsForReadersAndNewReadersWaitForTheWriter) {
   auto firstReader = std::make_unique<Holder>(lock, false);
   auto secondReader = std::make_unique<Holder>(lock, false);
@@ -142,11 +153,14 @@ TEST_F(ReaderWriterLockTest, WritersQueueOneAfterTheOther) {
   Holder reader(lock, false);
   EXPECT_FALSE(second.inside);
   first.letGo();
+  // Either may come next, never both together.
   ASSERT_TRUE(cvtest::waitUntil([&] { return second.inside || reader.inside; }));
   EXPECT_FALSE(second.inside && reader.inside);
-  second.letGo();
-  ASSERT_TRUE(cvtest::waitUntil([&] { return reader.inside.load(); }));
-  reader.letGo();
+  Holder& next = second.inside ? second : reader;
+  Holder& last = second.inside ? reader : second;
+  next.letGo();
+  ASSERT_TRUE(cvtest::waitUntil([&] { return last.inside.load(); }));
+  last.letGo();
   EXPECT_EQ(lock.readers(), 1);
 }
 
