@@ -10,21 +10,16 @@ namespace nCVMALENOOSTRAU_24_0::nCVBREMO000 {
 
 namespace {
 
-// Prefers the monotonic clock; falls back to the default attributes and
-// reports which clock the condition then measures deadlines on.
+// Prefers the monotonic clock; when the attributes cannot say so, the
+// condition gets the default ones, and clock tells which one it measures on.
 bool createCondition(pthread_cond_t& condition, clockid_t& clock) {
   pthread_condattr_t attributes;
-  if (pthread_condattr_init(&attributes) == 0) {
-    const bool monotonic = pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC) == 0;
-    const bool created = monotonic && pthread_cond_init(&condition, &attributes) == 0;
-    pthread_condattr_destroy(&attributes);
-    if (created) {
-      clock = CLOCK_MONOTONIC;
-      return true;
-    }
-  }
-  clock = CLOCK_REALTIME;
-  return pthread_cond_init(&condition, nullptr) == 0;
+  const bool haveAttributes = pthread_condattr_init(&attributes) == 0;
+  const bool monotonic = haveAttributes && pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC) == 0;
+  clock = monotonic ? CLOCK_MONOTONIC : CLOCK_REALTIME;
+  const bool created = pthread_cond_init(&condition, monotonic ? &attributes : nullptr) == 0;
+  if (haveAttributes) pthread_condattr_destroy(&attributes);
+  return created;
 }
 
 timespec deadlineAfter(clockid_t clock, uint32_t timeoutMs) {
