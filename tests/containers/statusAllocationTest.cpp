@@ -14,6 +14,9 @@ struct Counted {
 };
 int Counted::constructed = 0;
 
+// More than any machine has; not a constant, so the compiler lets it be asked for.
+size_t exhaustingSize() { return size_t{1} << 62; }
+
 TEST(StatusAllocation, AllocatesWithAGoodStatus) {
   tStatus status;
   auto* value = new (status) int(5);
@@ -39,14 +42,14 @@ TEST(StatusAllocation, FailedStatusAllocatesNothing) {
 
 TEST(StatusAllocation, ExhaustedMemorySetsMemoryFull) {
   tStatus status;
-  EXPECT_EQ(new (status) char[uint64_t{1} << 62], nullptr);
+  EXPECT_EQ(new (status) char[exhaustingSize()], nullptr);
   EXPECT_EQ(status.code, nCVBREMOS100::cvbremoerr_memoryFull);
   EXPECT_STREQ(status.component, "cvmalenoo");
 }
 
 TEST(StatusAllocation, ShortFormRecordGetsOnlyTheCode) {
   tStatus status(tStatus::kShortFormSize);
-  EXPECT_EQ(new (status) char[uint64_t{1} << 62], nullptr);
+  EXPECT_EQ(new (status) char[exhaustingSize()], nullptr);
   EXPECT_EQ(status.code, nCVBREMOS100::cvbremoerr_memoryFull);
 }
 

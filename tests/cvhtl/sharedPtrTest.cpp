@@ -85,7 +85,8 @@ TEST(SharedPtr, MovesAndAssignmentsKeepOneCountPerOwner) {
   c = SharedPtr<Tracked>(new Tracked(deletions));
   EXPECT_EQ(b.useCount(), 1);
   EXPECT_EQ(c.useCount(), 1);
-  b = b;
+  SharedPtr<Tracked>& alias = b;
+  b = alias;  // assignment to itself keeps the one count
   EXPECT_EQ(b.useCount(), 1);
   b.reset();
   c.reset();

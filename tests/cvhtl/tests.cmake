@@ -6,3 +6,7 @@ cv_test(NAME cvhtl_sharedPtr
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/sharedPtrTest.cpp
   DEPS cv_cvhtl
   LABELS threads)
+cv_fuzz(NAME utf8CaseFolded
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/utf8CaseFoldedFuzz.cpp
+  DEPS cv_cvhtl
+  SECONDS 10)

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <string>
 
 #include "captureOutput.h"
@@ -139,6 +140,37 @@ TEST_F(Assertion, MacroReportsOnlyAFalseCondition) {
   EXPECT_FALSE(CVSDBG_ASSERT(n <= kMaxSize));
   EXPECT_EQ(reported().calls, 1);
   EXPECT_EQ(reported().text, "ASSERT(n <= kMaxSize)");
+}
+
+class FormatHook : public CapturedOutput {
+ protected:
+  void SetUp() override {
+    CapturedOutput::SetUp();
+    savedFormat_ = cvsdbg_format.load();
+  }
+  void TearDown() override {
+    cvsdbg_format.store(savedFormat_);
+    CapturedOutput::TearDown();
+  }
+  // Fills the whole room and leaves no NUL, as a careless hook might.
+  static int fillWithoutNul(char* buffer, size_t room, const char*, va_list) {
+    std::memset(buffer, 'z', room);
+    return static_cast<int>(room);
+  }
+
+ private:
+  cvsdbg_FormatHook savedFormat_ = nullptr;
+};
+
+TEST_F(FormatHook, TextWithoutNulIsStillEndedInsideTheBuffer) {
+  cvsdbg_format.store(&fillWithoutNul);
+  cvsdbg_printf("ignored");
+  static const cvsdbg_Location location{"a.cpp", 1, "\n"};
+  cvsdbg_printfAt(location, "ignored");
+  ASSERT_EQ(lines().size(), 2u);
+  EXPECT_EQ(lines()[0], std::string(511, 'z'));
+  EXPECT_EQ(lines()[1].size(), 511u);
+  EXPECT_EQ(lines()[1].substr(51), std::string(511 - 51 - 1, 'z') + "\n");
 }
 
 TEST(DefaultOutput, GoesToStandardError) {
