@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "errors/shortRecord.h"
 #include "errors/tStatus.h"
 
 namespace {
@@ -85,33 +85,27 @@ TEST(TStatus, AnEmptyFileNameLeavesTheFieldAllNul) {
   for (char c : record.file) ASSERT_EQ(c, '\0');
 }
 
-// A host's short record is 16 bytes long; the heap block is exactly that, so
-// the address sanitizer reports any write past it.
-tStatus* newShortRecord() {
-  void* block = std::malloc(tStatus::kShortFormSize);
-  std::memset(block, 0, tStatus::kShortFormSize);
-  auto* record = static_cast<tStatus*>(block);
-  record->structSize = tStatus::kShortFormSize;
-  return record;
-}
-
 TEST(TStatus, AShortFormRecordKeepsOnlyTheCode) {
-  tStatus* record = newShortRecord();
+  testing_support::ShortRecord record;
   EXPECT_TRUE(record->setCode(-52005, "cvmalenoostrau", "some/file.cpp", 12));
   EXPECT_EQ(record->code, -52005);
   EXPECT_EQ(record->structSize, 16u);
+  EXPECT_TRUE(record.tailIntact());
 
   tStatus full;
   full.setCode(3, "comp", "x.cpp", 5);
-  tStatus* warned = newShortRecord();
+  full.extension[0] = 9;
+  testing_support::ShortRecord warned;
   EXPECT_TRUE(warned->merge(full));
   EXPECT_EQ(warned->code, 3);
-  std::free(record);
-  std::free(warned);
+  EXPECT_TRUE(warned->merge(tStatus()) == false);
+  full.code = -52000;
+  EXPECT_TRUE(warned->merge(full));
+  EXPECT_TRUE(warned.tailIntact());
 }
 
 TEST(TStatus, MergeFromAShortFormRecordGivesAnEmptyLocation) {
-  tStatus* source = newShortRecord();
+  testing_support::ShortRecord source;
   source->code = -52003;
   tStatus target;
   std::memset(target.component, 'z', sizeof target.component - 1);
@@ -120,7 +114,7 @@ TEST(TStatus, MergeFromAShortFormRecordGivesAnEmptyLocation) {
   EXPECT_STREQ(target.component, "");
   EXPECT_STREQ(target.file, "");
   EXPECT_EQ(target.line, 0u);
-  std::free(source);
+  EXPECT_TRUE(source.tailIntact());
 }
 
 TEST(TStatus, MergeCopiesExtensionWordsUpToTheFirstZero) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <any>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -13,6 +12,7 @@
 #include <boost/numeric/conversion/cast.hpp>
 
 #include "errors/exception.h"
+#include "errors/shortRecord.h"
 #include "errors/statusCodes.h"
 #include "errors/translateException.h"
 
@@ -129,13 +129,17 @@ TEST(CatchSequenceReport, AnErrorReplacesAHeldWarning) {
 }
 
 TEST(CatchSequenceReport, WritesNoMoreThanAShortFormRecord) {
-  void* block = std::malloc(tStatus::kShortFormSize);
-  std::memset(block, 0, tStatus::kShortFormSize);
-  auto* record = static_cast<tStatus*>(block);
-  record->structSize = tStatus::kShortFormSize;
+  testing_support::ShortRecord record;
   runAtBoundary(*record, throwLocated);
   EXPECT_EQ(record->code, -52008);
-  std::free(block);
+  runAtBoundary(*record, [] { throw std::bad_alloc(); });
+  EXPECT_EQ(record->code, -52008);
+  EXPECT_TRUE(record.tailIntact());
+
+  testing_support::ShortRecord warned;
+  runAtBoundary(*warned, throwWarningReport);
+  EXPECT_EQ(warned->code, -52003);
+  EXPECT_TRUE(warned.tailIntact());
 }
 
 TEST(CatchSequenceReport, OutsideAHandlerReportsAnInternalError) {
