@@ -75,3 +75,43 @@ TEST(BitfileObject, AFailedReadThrowsTheReaderCode) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace cvzeru;
+
+std::vector<uint8_t> bytesOf(const ISerializable& record) {
+  ByteVector bytes;
+  nCVBREMOS100::tStatus status;
+  record.serialize(bytes, status);
+  EXPECT_FALSE(status.isFail());
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+TEST(Records, TypeDescriptorAndFifoRecordsAreLittleEndianWithoutPadding) {
+  const Type fixedPoint(kElementTypeFXP, 12, 2, true, -3);
+  EXPECT_EQ(bytesOf(fixedPoint),
+            (std::vector<uint8_t>{10, 12, 0, 0, 0, 2, 0, 0, 0, 1, 0xFD, 0xFF, 0xFF, 0xFF}));
+  NamedFifo fifo(FifoInfo(FifoDescriptor(kFifoTransferPeerToPeerReader, U16Type()), 3, 0x1FF, true), "f", "tag");
+  fifo.setBaseAddress(0x10080);
+  fifo.setWriteWindowAddress(0x20000);
+  fifo.setWriteWindowSize(0x4000);
+  const std::vector<uint8_t> record = bytesOf(fifo);
+  EXPECT_EQ(record, (std::vector<uint8_t>{1, 2, 5, 16, 0, 0, 0, 2, 0, 0, 0, 0, 16, 0, 0, 0,  // descriptor
+                                          3, 0, 0, 0, 0x80, 0x00, 0x01, 0, 0xFF, 0x01, 0, 0,   // number, base, elements
+                                          1, 0, 0, 2, 0, 0, 0x40, 0, 0}));                     // visible, window
+  EXPECT_EQ(record.size(), FifoInfo::kRecordSize);
+  const RegisterDescriptor control(RegisterDescriptor::kVariantWritable | RegisterDescriptor::kVariantArray, I64Type());
+  EXPECT_EQ(bytesOf(control), (std::vector<uint8_t>{0, 3, 8, 64, 0, 0, 0, 8, 0, 0, 0, 1, 64, 0, 0, 0}));
+}
+
+TEST(Records, NothingIsAppendedOnceTheStatusHoldsAnError) {
+  ByteVector bytes;
+  nCVBREMOS100::tStatus status;
+  status.setCode(-52005);
+  FifoInfo(FifoDescriptor(kFifoTransferTargetToHost, U32Type()), 0, 1, true).serialize(bytes, status);
+  EXPECT_EQ(bytes.size(), 0u);
+  EXPECT_EQ(status.code, -52005);
+}
+
+}  // namespace

@@ -5,6 +5,16 @@
 
 namespace cvzeru {
 
+void FifoInfo::serialize(ByteVector& bytes, nCVBREMOS100::tStatus& status) const {
+  descriptor.serialize(bytes, status);
+  appendLittleEndian(bytes, number, 4, status);
+  appendLittleEndian(bytes, baseAddress, 4, status);
+  appendLittleEndian(bytes, numberOfElements, 4, status);
+  appendLittleEndian(bytes, userVisible ? 1 : 0, 1, status);
+  appendLittleEndian(bytes, writeWindowAddress, 4, status);
+  appendLittleEndian(bytes, writeWindowSize, 4, status);
+}
+
 bool FifoInfo::hasAddresses() const {
   if (baseAddress == kNoAddress) return false;
   return getTransferKind() != kFifoTransferPeerToPeerReader || writeWindowAddress != kNoAddress;

@@ -7,16 +7,22 @@
 
 namespace cvzeru {
 
-class FifoInfo {
+class FifoInfo : public ISerializable {
  public:
   static constexpr uint32_t kNoAddress = 0xFFFFFFFF;
+  static constexpr uint32_t kRecordSize = ResourceDescriptor::kRecordSize + 21;
+  static_assert(kRecordSize == 37);
 
   FifoInfo() = default;
   FifoInfo(const FifoDescriptor& descriptor, uint32_t number, uint32_t numberOfElements, bool userVisible)
       : descriptor(descriptor), number(number), numberOfElements(numberOfElements), userVisible(userVisible) {}
-  virtual ~FifoInfo() = default;
+  ~FifoInfo() override = default;
   FifoInfo(const FifoInfo&) = default;
   FifoInfo& operator=(const FifoInfo&) = default;
+
+  // The descriptor, then number, baseAddress, numberOfElements (u32),
+  // userVisible (u8), writeWindowAddress and writeWindowSize (u32).
+  void serialize(ByteVector& bytes, nCVBREMOS100::tStatus& status) const override;
 
   const FifoDescriptor& getDescriptor() const { return descriptor; }
   FifoTransferKind getTransferKind() const { return descriptor.getTransferKind(); }

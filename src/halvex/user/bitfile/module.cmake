@@ -1,1 +1,1 @@
-cv_module(NAME bitfile DEPS cv_errors b64)
+cv_module(NAME bitfile DEPS cv_errors cv_cvhtl b64)

@@ -22,13 +22,23 @@ enum FifoTransferKind : uint8_t {
   kFifoTransferUnknown = 255,
 };
 
-class ResourceDescriptor {
+class ResourceDescriptor : public ISerializable {
  public:
+  static constexpr uint32_t kRecordSize = 2 + Type::kRecordSize;
+  static_assert(kRecordSize == 16);
+
   ResourceDescriptor() = default;
   ResourceDescriptor(uint8_t kind, uint8_t variant, const Type& type) : kind(kind), variant(variant), type(type) {}
-  virtual ~ResourceDescriptor() = default;
+  ~ResourceDescriptor() override = default;
   ResourceDescriptor(const ResourceDescriptor&) = default;
   ResourceDescriptor& operator=(const ResourceDescriptor&) = default;
+
+  // Kind u8, variant u8, then the type.
+  void serialize(ByteVector& bytes, nCVBREMOS100::tStatus& status) const override {
+    appendLittleEndian(bytes, kind, 1, status);
+    appendLittleEndian(bytes, variant, 1, status);
+    type.serialize(bytes, status);
+  }
 
   uint8_t kind = kResourceKindRegister;
   uint8_t variant = 0;

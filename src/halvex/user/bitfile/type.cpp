@@ -14,6 +14,14 @@ uint32_t bitsOfBytes(uint32_t byteCount) {
 
 }  // namespace
 
+void Type::serialize(ByteVector& bytes, nCVBREMOS100::tStatus& status) const {
+  appendLittleEndian(bytes, elementType, 1, status);
+  appendLittleEndian(bytes, sizeInBits, 4, status);
+  appendLittleEndian(bytes, sizeInBytes, 4, status);
+  appendLittleEndian(bytes, isSigned ? 1 : 0, 1, status);
+  appendLittleEndian(bytes, static_cast<uint32_t>(integerWordLength), 4, status);
+}
+
 Composite::Composite(uint32_t byteCount) {
   elementType = kElementTypeComposite;
   sizeInBits = bitsOfBytes(byteCount);

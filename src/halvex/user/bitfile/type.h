@@ -4,11 +4,15 @@
 #include <cstdint>
 
 #include "halvex/user/bitfile/elementType.h"
+#include "halvex/user/bitfile/serializable.h"
 
 namespace cvzeru {
 
-class Type {
+class Type : public ISerializable {
  public:
+  // Bytes of the serialised record.
+  static constexpr uint32_t kRecordSize = 14;
+
   Type() = default;
   Type(ElementType elementType, uint32_t sizeInBits, uint32_t sizeInBytes, bool isSigned, int32_t integerWordLength)
       : elementType(elementType),
@@ -16,9 +20,12 @@ class Type {
         sizeInBytes(sizeInBytes),
         isSigned(isSigned),
         integerWordLength(integerWordLength) {}
-  virtual ~Type() = default;
+  ~Type() override = default;
   Type(const Type&) = default;
   Type& operator=(const Type&) = default;
+
+  // Element type u8, sizeInBits u32, sizeInBytes u32, isSigned u8, integerWordLength i32.
+  void serialize(ByteVector& bytes, nCVBREMOS100::tStatus& status) const override;
 
   bool operator==(const Type& other) const {
     return elementType == other.elementType && sizeInBits == other.sizeInBits && sizeInBytes == other.sizeInBytes &&
