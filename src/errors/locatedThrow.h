@@ -5,6 +5,7 @@
 // Text arguments must live until raise() (temporaries of the same expression do).
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,6 +26,7 @@ constexpr const char* kUsageTypeChannelName = "kUsageTypeChannelName";
 
 class LocatedThrow {
  public:
+  // Items beyond this many are left out of the report.
   static constexpr size_t kMaxItems = 8;
 
   LocatedThrow(int32_t code, const SourceLocation& location) : code_(code), location_(location) {}
@@ -34,6 +36,11 @@ class LocatedThrow {
   LocatedThrow& usage(const char* usageType, const char* value);
   LocatedThrow& usage(const char* usageType, const std::string& value) { return usage(usageType, value.c_str()); }
   LocatedThrow& usage(const char* usageType, uint32_t value);
+  // Any other integer (a literal 0 among them) is a u32 usage too.
+  template <std::integral Integer>
+  LocatedThrow& usage(const char* usageType, Integer value) {
+    return usage(usageType, static_cast<uint32_t>(value));
+  }
   // The operating-system error that caused the failure.
   LocatedThrow& errnoCause(int errorNumber);
   // The loader's error text that caused the failure (null: "").

@@ -168,7 +168,8 @@ TEST(LocatedThrow, WritesU32UsagesAndTheLoaderCause) {
       [] {
         cverr::LocatedThrow(-52005, kSite)
             .usage(cverr::kUsageTypeFileVersion, 7u)
-            .usage(cverr::kUsageTypeSupportedVersion, 2u)
+            .usage(cverr::kUsageTypeSupportedVersion, 2)
+            .usage(cverr::kUsageTypeOldestCompatibleVersion, 0)
             .dlerrorCause("libx.so: cannot open")
             .raise();
       },
@@ -177,7 +178,8 @@ TEST(LocatedThrow, WritesU32UsagesAndTheLoaderCause) {
                       R"(,"translator":"tavoator_cvmalenoostrau","translator_info":{"is_debug":"0","version":1,)"
                       R"("ordered_data":[)"
                       R"({"type":"usage","usage":"kUsageTypeFileVersion","value":7,"value_type":"uint32_t"},)"
-                      R"({"type":"usage","usage":"kUsageTypeSupportedVersion","value":2,"value_type":"uint32_t"}]},)"
+                      R"({"type":"usage","usage":"kUsageTypeSupportedVersion","value":2,"value_type":"uint32_t"},)"
+                      R"({"type":"usage","usage":"kUsageTypeOldestCompatibleVersion","value":0,"value_type":"uint32_t"}]},)"
                       R"("internal_error":{"api":"dlerror","string":"libx.so: cannot open"}})");
 }
 
