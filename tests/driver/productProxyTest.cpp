@@ -169,9 +169,13 @@ TEST_F(ProductProxy, Read32ReturnsTheRegisterAndWrite32SetsIt) {
   tStatus status;
   proxy.write32(0x20, 0x12345678, &status);
   EXPECT_EQ(cvsim::readRegister("board0", 0x20), 0x12345678u);
-  cvsim::writeRegister("board0", 0x10, 0xA5A5F00D);
-  EXPECT_EQ(proxy.read32(0x10, &status), 0xA5A5F00Du);
+  cvsim::writeRegister("board0", 16, 0xA5A5F00D);
+  cvsim::clearRequestLog();
+  EXPECT_EQ(proxy.read32(16, &status), 0xA5A5F00Du);
   EXPECT_EQ(status.code, 0);
+  const auto log = cvsim::requestLog(0x80208316);
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].input, (std::vector<uint8_t>{16, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(ProductProxy, BlocksMoveThroughTheCallersBuffer) {

@@ -12,3 +12,7 @@ cv_test(NAME driver_notifications
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/nodeNotificationTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/ioNotificationTest.cpp
   NO_MAIN DEPS cvsim_gtest_main cv_bremoNotifications LABELS threads)
+cv_fuzz(NAME driver_notificationMessage
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/notificationMessageFuzz.cpp
+  DEPS cv_bremoNotifications
+  SEEDS ${CMAKE_CURRENT_LIST_DIR}/notificationSeeds SECONDS 20)
