@@ -26,3 +26,7 @@ target_link_libraries(cvsim_gtest_main PUBLIC cvsim_lib GTest::gtest)
 add_executable(cvsim ${CMAKE_CURRENT_LIST_DIR}/launcher/main.cpp)
 set_target_properties(cvsim PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CVSIM_OUTPUT_DIR})
 target_link_libraries(cvsim PRIVATE cvsim_lib)
+
+# Whatever runs on boards needs the stand-ins too.
+add_dependencies(cvsim_gtest_main cvsim_standins)
+add_dependencies(cvsim cvsim_standins)

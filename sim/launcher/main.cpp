@@ -1,6 +1,7 @@
 // cvsim run [--boards N | --config FILE] [--standins DIR] [--] COMMAND [ARG...]
 // Runs a command in a sandbox with simulated boards: libcvsim preloaded and
 // the stand-in libraries first on the loader's path.
+#include <link.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,6 +24,21 @@ void prepend(const char* variable, const std::string& entry, char separator) {
   std::string value = entry;
   if (old && *old) value += separator + std::string(old);
   ::setenv(variable, value.c_str(), 1);
+}
+
+// A sanitizer build of libcvsim needs its sanitizer runtime loaded before it;
+// the launcher's own copy tells where that runtime is.
+int addSanitizerRuntime(dl_phdr_info* info, size_t, void* found) {
+  const std::string name = info->dlpi_name ? info->dlpi_name : "";
+  for (const char* runtime : {"/libasan.so", "/libtsan.so", "/libubsan.so"})
+    if (name.find(runtime) != std::string::npos) *static_cast<std::string*>(found) = name;
+  return 0;
+}
+
+std::string sanitizerRuntime() {
+  std::string found;
+  ::dl_iterate_phdr(addSanitizerRuntime, &found);
+  return found;
 }
 
 }  // namespace
@@ -58,6 +74,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   prepend("LD_PRELOAD", cvsim::simLibraryPath(), ':');
+  if (const std::string runtime = sanitizerRuntime(); !runtime.empty()) prepend("LD_PRELOAD", runtime, ':');
   prepend("LD_LIBRARY_PATH", standins, ':');
   ::execvp(argv[i], argv + i);
   std::perror(argv[i]);

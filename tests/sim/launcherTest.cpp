@@ -1,0 +1,87 @@
+// The launcher, run as a child of the test like any user would run it.
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "cvsim/sandbox.h"
+#include "sim/outside.h"
+
+#ifndef CVSIM_PROBE
+#error "CVSIM_PROBE names the probe program"
+#endif
+
+namespace {
+
+struct Outcome {
+  int exitCode;
+  std::string output;
+};
+
+Outcome run(const std::string& arguments) {
+  const std::string command = cvsim::launcherPath() + " run " + arguments + " 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  Outcome result{-1, {}};
+  if (!pipe) return result;
+  char buffer[4096];
+  while (const size_t got = ::fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, got);
+  const int status = ::pclose(pipe);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+class Launcher : public testing::Test {
+ protected:
+  // Uninstrumented commands get a sanitizer build's runtime preloaded; their
+  // own leaks are not ours to report.
+  void SetUp() override { ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1); }
+};
+
+TEST_F(Launcher, ListsTheNodesOfTheBoardsAsked) {
+  const Outcome listing = run("--boards 2 -- ls /dev/cv");
+  ASSERT_EQ(listing.exitCode, 0) << listing.output;
+  EXPECT_EQ(listing.output,
+            "board0\\cvmalenoostrak_cvmalenoostra\\0\nboard0\\routing_routing\\0\n"
+            "board1\\cvmalenoostrak_cvmalenoostra\\0\nboard1\\routing_routing\\0\n");
+  const Outcome none = run("--boards 0 -- ls /proc/driver/cv");
+  EXPECT_EQ(none.exitCode, 0);
+  EXPECT_EQ(none.output, "");
+}
+
+TEST_F(Launcher, TakesBoardsFromAConfigFile) {
+  const std::string path = "/var/local/corvane/launcher-test.conf";
+  std::ofstream(path) << "[board]\nname = fromConfig\nrouting = no\n";
+  const Outcome listing = run("--config " + path + " ls /dev/cv");
+  EXPECT_EQ(listing.exitCode, 0);
+  EXPECT_EQ(listing.output, "fromConfig\\cvmalenoostrak_cvmalenoostra\\0\n");
+  EXPECT_NE(run("--config /nonexistent/file ls").exitCode, 0);
+}
+
+TEST_F(Launcher, PreloadsTheBoardModelAndPointsAtTheStandins) {
+  const Outcome probe = run(std::string("--boards 1 -- ") + CVSIM_PROBE);
+  EXPECT_EQ(probe.output, "write=0 read=0 value=77\n");
+  const Outcome paths = run("-- sh -c 'echo \"$LD_LIBRARY_PATH\"'");
+  EXPECT_EQ(paths.output.rfind(cvsim::standinDirectory(), 0), 0u) << paths.output;
+}
+
+TEST_F(Launcher, LeavesNothingOnTheMachine) {
+  ASSERT_EQ(run("--boards 3 -- touch /etc/corvane/left /var/local/corvane/cv-maleno/left").exitCode, 0);
+  const bool clean = cvsimtest::trueOutside([] {
+    struct stat info;
+    return ::stat("/etc/corvane/left", &info) != 0 && ::stat("/var/local/corvane/cv-maleno/left", &info) != 0 &&
+           ::stat("/dev/cv/board2\\routing_routing\\0", &info) != 0 && ::stat("/proc/driver/cvsim", &info) != 0;
+  });
+  EXPECT_TRUE(clean);
+}
+
+TEST_F(Launcher, RefusesAMissingCommand) {
+  EXPECT_EQ(run("--boards 1 --").exitCode, 2);
+  EXPECT_EQ(run("--frobnicate ls").exitCode, 2);
+}
+
+}  // namespace
