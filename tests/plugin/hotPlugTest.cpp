@@ -1,12 +1,12 @@
 // Boards that arrive and leave while the plugin runs.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <set>
-#include <vector>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "cvsim/control.h"
 #include "plugin/pluginFixture.h"
@@ -35,7 +35,8 @@ class HotPlug : public InitialisedPlugin {
     const std::vector<cvsim::BoardConfig> defaults = cvsim::defaultBoards(3);
     std::set<std::string> present;
     for (const std::string& name : cvsim::boardNames()) {
-      const bool isDefault = std::any_of(defaults.begin(), defaults.end(), [&](const auto& b) { return b.name == name; });
+      const bool isDefault =
+          std::any_of(defaults.begin(), defaults.end(), [&](const auto& b) { return b.name == name; });
       if (isDefault) {
         present.insert(name);
       } else {

@@ -1,5 +1,6 @@
 // The entry points as a host calls them: balanced and unbalanced calls, two
 // threads at once, argument errors, and what is left after the last finalise.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <barrier>
@@ -118,29 +119,44 @@ TEST_F(PluginLifecycle, FinaliseWhileTheObserverWaits) {
   EXPECT_EQ(countThreadsNamed(kObserverName), 0u);
 }
 
-TEST_F(PluginLifecycle, NothingIsLeftAfterTheLastFinalise) {
-  const size_t threadsBefore = countThreads();
-  const size_t descriptorsBefore = countDescriptors();
-  ASSERT_FALSE(isMapped("libcvtrevoapi.so"));
-  ASSERT_FALSE(isMapped("libcvulmo.so"));
+// Every PXI item the plugin opened is closed again.
+TEST_F(PluginLifecycle, EveryPxiHandleIsClosedAtTheLastFinalise) {
+  using OpenItemCount = uint64_t (*)();
+  ASSERT_EQ(plugin.initialize(), 0);
+  auto openItems = reinterpret_cast<OpenItemCount>(dlsym(RTLD_DEFAULT, "cvulmosim_openItemCount"));
+  ASSERT_NE(openItems, nullptr);
+  cvzeru::IDeviceList* list = nullptr;
+  ASSERT_EQ(plugin.getInterface(0, &list), 0);
+  nCVBREMOS100::tStatus status;
+  list->refresh(&status);
+  EXPECT_EQ(openItems(), 1u) << "only the device manager's query session stays open";
+  list->release();
+  ASSERT_EQ(plugin.finalize(), 0);
+  EXPECT_EQ(openItems(), 0u);
+}
 
+// A query session that went stale makes the list report a change, and the
+// refresh rescans with a new session.
+TEST_F(PluginLifecycle, AStalePxiSessionIsReportedAndReplaced) {
+  using Invalidate = void (*)();
   ASSERT_EQ(plugin.initialize(), 0);
   cvzeru::IDeviceList* list = nullptr;
   ASSERT_EQ(plugin.getInterface(0, &list), 0);
   nCVBREMOS100::tStatus status;
   list->refresh(&status);
+  ASSERT_FALSE(list->hasChanged());
+  auto invalidate = reinterpret_cast<Invalidate>(dlsym(RTLD_DEFAULT, "cvulmosim_invalidateSessions"));
+  ASSERT_NE(invalidate, nullptr);
+  invalidate();
+  EXPECT_TRUE(list->hasChanged());
+  list->refresh(&status);
+  EXPECT_EQ(status.code, 0);
+  EXPECT_FALSE(list->hasChanged());
   ASSERT_EQ(list->getCount(), 3u);
-  EXPECT_TRUE(isMapped("libcvtrevoapi.so"));
-  EXPECT_TRUE(isMapped("libcvulmo.so"));
-  EXPECT_GT(countThreads(), threadsBefore);
+  nCVBREMOS100::tStatus deviceStatus;
+  EXPECT_STREQ(list->getDevice(0, 0, &deviceStatus)->getPersistentToken(), "Model=CV PXIe-4521K;Chassis=1;Slot=2");
   list->release();
-  ASSERT_EQ(plugin.finalize(), 0);
-
-  EXPECT_EQ(countThreads(), threadsBefore);
-  EXPECT_EQ(countDescriptors(), descriptorsBefore);
-  EXPECT_FALSE(isMapped("libcvtrevoapi.so"));
-  EXPECT_FALSE(isMapped("libcvulmo.so"));
-  EXPECT_FALSE(isMapped("/dev/cv"));
+  EXPECT_EQ(plugin.finalize(), 0);
 }
 
 }  // namespace

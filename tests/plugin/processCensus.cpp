@@ -51,9 +51,8 @@ size_t countThreadsNamed(const std::string& name) {
 
 bool isMapped(const std::string& text) {
   const std::vector<std::string> lines = mappingLines();
-  return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
-    return line.find(text) != std::string::npos;
-  });
+  return std::any_of(lines.begin(), lines.end(),
+                     [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
 size_t countMappings() { return mappingLines().size(); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "cvsim/sandbox.h"
 #include "cvtrevo/trevoBinding.h"
@@ -20,7 +21,7 @@ constexpr int32_t kNotLoaded = -52010;
 const std::string kObserverName = std::string("cvzeru::DeviceNotificationObserver").substr(0, 15);
 
 // A directory below the stand-ins that holds no library at all.
-std::string emptyStandinDirectory() { return cvsim::standinVariantDirectory("") ; }
+std::string emptyStandinDirectory() { return cvsim::standinVariantDirectory(""); }
 
 struct StandinCase {
   const char* scenario;
@@ -32,7 +33,11 @@ class StandinLibraries : public testing::TestWithParam<StandinCase> {};
 TEST_P(StandinLibraries, RunsInItsOwnProcess) {
   const StandinCase& standins = GetParam();
   const std::string test = std::string("StandinScenario.") + standins.scenario;
-  EXPECT_EQ(runInChild(test, standins.scenario, standins.libraryPath), 0) << test;
+  // The PXI stand-in's registry is left behind when the library is unloaded,
+  // which the scenario that checks the unloading must allow.
+  std::vector<std::string> environment;
+  if (std::string(standins.scenario) == kUnheldStandinScenario) environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+  EXPECT_EQ(runInChild(test, standins.scenario, standins.libraryPath, environment), 0) << test;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -41,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                     StandinCase{"RouteClientEntryPointMissing", cvsim::standinVariantDirectory("trevo-no-showRoute")},
                     StandinCase{"RouteClientLastEntryPointMissing",
                                 cvsim::standinVariantDirectory("trevo-no-completeDeviceReset")},
-                    StandinCase{"PxiLibraryAbsent", cvsim::standinVariantDirectory("without-ulmo")}),
+                    StandinCase{"PxiLibraryAbsent", cvsim::standinVariantDirectory("without-ulmo")},
+                    StandinCase{kUnheldStandinScenario, cvsim::standinDirectory()}),
     [](const testing::TestParamInfo<StandinCase>& info) { return std::string(info.param.scenario); });
 
 // The scenarios themselves; they only run in the child that asks for them.
@@ -119,6 +125,34 @@ TEST_F(StandinScenario, PxiLibraryAbsent) {
   EXPECT_FALSE(list->hasChanged()) << "without the PXI library there is no session to go stale";
   list->release();
   EXPECT_EQ(plugin.finalize(), 0);
+}
+
+// No thread, descriptor, mapping or library stays after the last finalise.
+TEST_F(StandinScenario, NothingIsLeftAfterTheLastFinalise) {
+  PluginHost plugin;
+  const size_t threadsBefore = countThreads();
+  const size_t descriptorsBefore = countDescriptors();
+  ASSERT_FALSE(isMapped("libcvtrevoapi.so"));
+  ASSERT_FALSE(isMapped("libcvulmo.so"));
+
+  ASSERT_EQ(plugin.initialize(), 0);
+  cvzeru::IDeviceList* list = nullptr;
+  ASSERT_EQ(plugin.getInterface(0, &list), 0);
+  nCVBREMOS100::tStatus status;
+  list->refresh(&status);
+  ASSERT_EQ(list->getCount(), 3u);
+  EXPECT_TRUE(isMapped("libcvtrevoapi.so"));
+  EXPECT_TRUE(isMapped("libcvulmo.so"));
+  EXPECT_GT(countThreads(), threadsBefore);
+  EXPECT_GT(countDescriptors(), descriptorsBefore);
+  list->release();
+  ASSERT_EQ(plugin.finalize(), 0);
+
+  EXPECT_EQ(countThreads(), threadsBefore);
+  EXPECT_EQ(countDescriptors(), descriptorsBefore);
+  EXPECT_FALSE(isMapped("libcvtrevoapi.so"));
+  EXPECT_FALSE(isMapped("libcvulmo.so"));
+  EXPECT_FALSE(isMapped("/dev/cv"));
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ int runList(PluginLoader& plugin, std::ostream& out) {
   const uint32_t count = list->getCount();
   out << count << (count == 1 ? " board" : " boards") << "\n";
   out << std::left << std::setw(4) << "#" << std::setw(16) << "MODEL" << std::setw(12) << "SLOT" << std::setw(12)
-      << "LOCATION" << "TOKEN\n";
+      << "LOCATION"
+      << "TOKEN\n";
   for (uint32_t index = 0; index < count; ++index) {
     nCVBREMOS100::tStatus status;
     cvzeru::IDevice* device = list->getDevice(index, 0, &status);

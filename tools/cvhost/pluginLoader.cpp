@@ -24,7 +24,8 @@ std::string defaultPluginPath() { return CVHOST_PLUGIN_PATH; }
 PluginLoader::PluginLoader(const std::string& path) {
   handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle_) throw std::runtime_error(std::string("cannot load the plugin: ") + dlerror());
-  auto initialize = reinterpret_cast<cvzeru::InitializePluginFunction>(resolve(handle_, cvzeru::kInitializePluginSymbol));
+  auto initialize =
+      reinterpret_cast<cvzeru::InitializePluginFunction>(resolve(handle_, cvzeru::kInitializePluginSymbol));
   getPluginInterface_ =
       reinterpret_cast<cvzeru::GetPluginInterfaceFunction>(resolve(handle_, cvzeru::kGetPluginInterfaceSymbol));
   finalizePlugin_ = reinterpret_cast<cvzeru::FinalizePluginFunction>(resolve(handle_, cvzeru::kFinalizePluginSymbol));

@@ -1,0 +1,82 @@
+// The device list over a registry in memory: refresh failures, the change
+// answer and the token resolver.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <stdexcept>
+
+#include "errors/exception.h"
+#include "errors/tStatus.h"
+#include "halvex/user/devicelist/deviceList.h"
+
+namespace {
+
+class FakeDiscoverer : public cvzeru::IDeviceDiscoverer {
+ public:
+  uint64_t generation = 5;
+  bool failChecks = false;
+  bool failListing = false;
+  cvzeru::DeviceInfoList boards;
+
+  bool hasChangedSince(uint64_t seen) override {
+    if (failChecks) cverr::throwStatus(-52008);
+    return seen != generation;
+  }
+  cvzeru::DeviceInfoList listDevices(uint64_t* out) override {
+    if (failListing) throw std::bad_alloc();
+    *out = generation;
+    return boards;
+  }
+  void addChangeHandler(cvzeru::IChangeNotificationHandler*) override {}
+  void removeChangeHandler(cvzeru::IChangeNotificationHandler*) override {}
+};
+
+std::shared_ptr<cvzeru::DeviceInfo> board(const std::string& token) {
+  auto info = std::make_shared<cvzeru::DeviceInfo>();
+  info->persistentToken = token;
+  return info;
+}
+
+TEST(DeviceListUnit, AFailedRefreshReportsAndStillAnswersChanged) {
+  FakeDiscoverer discoverer;
+  discoverer.boards = {board("Model=A;Chassis=1;Slot=2")};
+  auto* list = new cvzeru::DeviceList(discoverer, nullptr, nullptr);
+  nCVBREMOS100::tStatus status;
+  list->refresh(&status);
+  EXPECT_FALSE(list->hasChanged());
+
+  discoverer.generation = 6;
+  discoverer.failListing = true;
+  nCVBREMOS100::tStatus failed;
+  list->refresh(&failed);
+  EXPECT_EQ(failed.code, -52000);
+  EXPECT_STREQ(failed.component, "cvmalenoo");
+  EXPECT_EQ(list->getCount(), 0u);
+  EXPECT_TRUE(list->hasChanged());
+  list->release();
+}
+
+TEST(DeviceListUnit, AFailedChangeCheckAnswersChanged) {
+  FakeDiscoverer discoverer;
+  auto* list = new cvzeru::DeviceList(discoverer, nullptr, nullptr);
+  nCVBREMOS100::tStatus status;
+  list->refresh(&status);
+  discoverer.failChecks = true;
+  EXPECT_TRUE(list->hasChanged());
+  list->release();
+}
+
+TEST(DeviceListUnit, ResolverFoldsOnlyAsciiLettersAndNeedsTheSameLength) {
+  std::vector<std::unique_ptr<cvzeru::Device>> devices;
+  devices.push_back(
+      std::make_unique<cvzeru::Device>(board("Model=CV PXIe-4521K;Chassis=1;Slot=2"), nullptr, nullptr, nullptr));
+  devices.push_back(
+      std::make_unique<cvzeru::Device>(board("Model=CV PXIe-4522K;Chassis=1;Slot=3"), nullptr, nullptr, nullptr));
+  cvzeru::DeviceList::DeviceResolver resolver(devices);
+  EXPECT_EQ(resolver.resolve("model=cv pxie-4522k;chassis=1;slot=3"), devices[1].get());
+  EXPECT_EQ(resolver.resolve("MODEL=CV PXIE-4521K;CHASSIS=1;SLOT=2"), devices[0].get());
+  EXPECT_EQ(resolver.resolve("model=cv pxie-4522k;chassis=1;slot=3 "), nullptr);
+  EXPECT_EQ(resolver.resolve("model=cv pxie-4522k;chassis=1;slot=4"), nullptr);
+}
+
+}  // namespace
