@@ -226,3 +226,20 @@ TEST(Nesting, DepthIsRefusedBeforeParsingButOrdinaryDepthReads) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Reports, ARefusalSaysWhatIsMissingAndWhere) {
+  const cvbitfilegen::BrokenKind* kind = cvbitfilegen::findBrokenKind("no-target-class");
+  ASSERT_NE(kind, nullptr);
+  try {
+    cvzeru::Bitfile bitfile(kind->make());
+    FAIL() << "read a bitfile without TargetClass";
+  } catch (const cverr::Exception& exception) {
+    EXPECT_EQ(exception.code(), cvzeru::kBitfileErrorMalformed);
+    EXPECT_NE(std::string(exception.what()).find("required element missing: TargetClass in Project"), std::string::npos)
+        << exception.what();
+  }
+}
+
+}  // namespace

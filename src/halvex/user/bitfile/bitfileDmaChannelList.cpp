@@ -1,10 +1,10 @@
 #include "halvex/user/bitfile/bitfileDmaChannelList.h"
 
 #include <map>
+#include <string>
 #include <string_view>
 
-#include "errors/exception.h"
-#include "halvex/user/bitfile/bitfileStatusCodes.h"
+#include "halvex/user/bitfile/bitfileFailure.h"
 #include "halvex/user/bitfile/typeFromName.h"
 #include "halvex/user/bitfile/xmlPrinter.h"
 #include "halvex/user/bitfile/xmlValues.h"
@@ -14,8 +14,6 @@ namespace cvzeru {
 using namespace bitfilexml;
 
 namespace {
-
-[[noreturn]] void fail(int32_t code = kBitfileErrorMalformed) { cverr::throwStatus(code); }
 
 FifoTransferKind transferKindFromText(const std::string& text) {
   static const struct {
@@ -46,8 +44,9 @@ Type parseChannelType(const Node* channel) {
     name.assign(typeElement->name(), typeElement->name_size());
   }
   Type type = makeTypeFromName(name, typeElement, channel);
-  if (type.elementType == kElementTypeInvalid || type.sizeInBytes == 0) fail();
-  if ((type.sizeInBytes & (type.sizeInBytes - 1)) != 0) fail(kBitfileErrorUnsupported);
+  if (type.elementType == kElementTypeInvalid || type.sizeInBytes == 0) failMalformed("unusable channel data type", name);
+  if ((type.sizeInBytes & (type.sizeInBytes - 1)) != 0)
+    failUnsupported("channel element size is not a power of two", std::to_string(type.sizeInBytes));
   return type;
 }
 
@@ -95,17 +94,17 @@ void BitfileDmaChannelList::parseChannels(const Node* cvFpga) {
     if (!isElementNamed(channel, "Channel")) continue;
     NamedFifo fifo = parseChannel(channel);
     const uint32_t number = fifo.getNumber();
-    if (!byNumber.emplace(number, std::move(fifo)).second) fail();
+    if (!byNumber.emplace(number, std::move(fifo)).second) failMalformed("duplicate channel number", std::to_string(number));
   }
   // Numbers must be exactly 0 to n-1: a FIFO number is its index.
   uint32_t expected = 0;
   for (auto& [number, fifo] : byNumber) {
-    if (number != expected++) fail();
+    if (number != expected++) failMalformed("channel numbers are not 0 to n-1; missing", std::to_string(expected - 1));
     fifos.push_back(std::move(fifo));
   }
   parseRegisterBlocks(cvFpga);
   for (const NamedFifo& fifo : fifos) {
-    if (!fifo.hasAddresses()) fail();
+    if (!fifo.hasAddresses()) failMalformed("channel without its register block", fifo.getName());
   }
 }
 

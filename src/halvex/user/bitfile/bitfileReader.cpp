@@ -2,9 +2,8 @@
 
 #include <cstring>
 
-#include "errors/exception.h"
 #include "halvex/user/bitfile/bitfileDmaChannelList.h"
-#include "halvex/user/bitfile/bitfileStatusCodes.h"
+#include "halvex/user/bitfile/bitfileFailure.h"
 #include "halvex/user/bitfile/typeFromName.h"
 #include "halvex/user/bitfile/xmlEntities.h"
 #include "halvex/user/bitfile/xmlPrinter.h"
@@ -15,8 +14,6 @@ namespace cvzeru {
 using namespace bitfilexml;
 
 namespace {
-
-[[noreturn]] void fail(int32_t code = kBitfileErrorMalformed) { cverr::throwStatus(code); }
 
 constexpr size_t kSignatureLength = 32;
 constexpr uint32_t kDefaultInterruptEnableOffset = 0x1FFE4;
@@ -56,11 +53,11 @@ void BitfileReader::read(const std::string& xmlText) {
 
 void BitfileReader::readHeader(const Node* root) {
   if (const Node* oldest = findChild(root, "OldestCompatibleMajorBitfileVersion")) {
-    if (getNodeU32(oldest) > kNewestMajorBitfileVersion) fail(kBitfileErrorUnsupported);
+    if (getNodeU32(oldest) > kNewestMajorBitfileVersion) failUnsupported("bitfile too new", getNodeText(oldest));
   }
   parseBitfileVersion(requireChild(root, "BitfileVersion"));
   std::string signature = getNodeText(requireChild(root, "SignatureRegister"));
-  if (signature.size() != kSignatureLength) fail();
+  if (signature.size() != kSignatureLength) failMalformed("SignatureRegister is not 32 characters", signature);
   bitfile_.signature = std::move(signature);
 }
 
@@ -123,7 +120,7 @@ void BitfileReader::readRegister(const Node* element) {
 
 void BitfileReader::applySpecialRegisterDefaults() {
   if (bitfile_.signatureRegisterOffset == Bitfile::kNoOffset || bitfile_.controlRegisterOffset == Bitfile::kNoOffset)
-    fail();
+    failMalformed("QdSignature or QdControl register missing");
   if (bitfile_.interruptEnableRegisterOffset == Bitfile::kNoOffset)
     bitfile_.interruptEnableRegisterOffset = kDefaultInterruptEnableOffset;
   if (bitfile_.interruptStatusRegisterOffset == Bitfile::kNoOffset)
@@ -135,7 +132,8 @@ void BitfileReader::applySpecialRegisterDefaults() {
 void BitfileReader::readBitstream(const Node* root) {
   findChild(root, "BitstreamMD5");  // not interpreted
   if (const Node* encoding = findChild(root, "BitstreamEncoding")) {
-    if (!equalsIgnoringCase(getNodeText(encoding), "base64")) fail(kBitfileErrorUnsupported);
+    const std::string name = getNodeText(encoding);
+    if (!equalsIgnoringCase(name, "base64")) failUnsupported("BitstreamEncoding other than base64", name);
   }
   const std::string_view raw = rawNodeText(requireChild(root, "Bitstream"));
   // Base64 has no '&'; only a text with entities needs the decoded copy.

@@ -1,9 +1,9 @@
 #include "halvex/user/bitfile/typeFromName.h"
 
 #include <cstring>
+#include <string>
 
-#include "errors/exception.h"
-#include "halvex/user/bitfile/bitfileStatusCodes.h"
+#include "halvex/user/bitfile/bitfileFailure.h"
 #include "halvex/user/bitfile/xmlValues.h"
 
 namespace cvzeru::bitfilexml {
@@ -40,7 +40,9 @@ Type makeFixedPoint(const Node* typeElement) {
   const uint32_t bits = getNodeU32(wordLength);
   const int32_t integerBits = getNodeI32(integerWordLength);
   const bool signedness = getNodeBool(isSigned);
-  if (bits < 1 || bits > 64 || integerBits < -2048 || integerBits > 2047) cverr::throwStatus(kBitfileErrorMalformed);
+  if (bits < 1 || bits > 64) failMalformed("fixed-point WordLength outside 1 to 64", std::to_string(bits));
+  if (integerBits < -2048 || integerBits > 2047)
+    failMalformed("fixed-point IntegerWordLength outside -2048 to 2047", std::to_string(integerBits));
   return Type(kElementTypeFXP, bits, bytesForWordLength(bits), signedness, integerBits);
 }
 
@@ -52,7 +54,7 @@ Type makeComposite(const Node* sizeElement) {
   }
   const uint32_t byteCount = getNodeU32(requireChild(sizeElement, "TransferSizeBytes"));
   // The bit count must fit its 32-bit field rather than wrap.
-  if (byteCount > UINT32_MAX / 8) cverr::throwStatus(kBitfileErrorMalformed);
+  if (byteCount > UINT32_MAX / 8) failMalformed("TransferSizeBytes too large for a 32-bit bit count", std::to_string(byteCount));
   const uint32_t bits = byteCount * 8;
   return Type(kElementTypeComposite, bits, bits / 8, false, static_cast<int32_t>(bits));
 }

@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "errors/exception.h"
-#include "halvex/user/bitfile/bitfileStatusCodes.h"
+#include "halvex/user/bitfile/bitfileFailure.h"
 #include "halvex/user/bitfile/xmlNesting.h"
 
 namespace cvzeru::bitfilexml {
@@ -17,13 +16,13 @@ XmlDocument::XmlDocument(const std::string& text) : document_(std::make_unique<r
   const char* start = skipByteOrderMark(text);
   const size_t length = text.size() - static_cast<size_t>(start - text.c_str());
   // The parser would take a NUL for the end and silently drop what follows.
-  if (std::memchr(start, '\0', length) != nullptr) cverr::throwStatus(kBitfileErrorMalformed);
-  if (!nestingWithin(start, length, kMaxNestingDepth)) cverr::throwStatus(kBitfileErrorMalformed);
+  if (std::memchr(start, '\0', length) != nullptr) failMalformed("NUL character in the XML text");
+  if (!nestingWithin(start, length, kMaxNestingDepth)) failMalformed("XML elements nested too deep");
   try {
     // The flags promise that the parser writes nothing into the text.
     document_->parse<kParseFlags>(const_cast<char*>(start));
-  } catch (const rapidxml::parse_error&) {
-    cverr::throwStatus(kBitfileErrorMalformed);
+  } catch (const rapidxml::parse_error& error) {
+    failMalformed("XML syntax error", error.what());
   }
   for (Node* node = document_->first_node(); node; node = node->next_sibling()) {
     if (node->type() == rapidxml::node_element) {
@@ -31,7 +30,7 @@ XmlDocument::XmlDocument(const std::string& text) : document_(std::make_unique<r
       break;
     }
   }
-  if (!root_) cverr::throwStatus(kBitfileErrorMalformed);
+  if (!root_) failMalformed("no XML element");
 }
 
 }  // namespace cvzeru::bitfilexml

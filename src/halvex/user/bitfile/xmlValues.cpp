@@ -2,15 +2,12 @@
 
 #include <cstring>
 
-#include "errors/exception.h"
-#include "halvex/user/bitfile/bitfileStatusCodes.h"
+#include "halvex/user/bitfile/bitfileFailure.h"
 #include "halvex/user/bitfile/xmlEntities.h"
 
 namespace cvzeru::bitfilexml {
 
 namespace {
-
-[[noreturn]] void fail() { cverr::throwStatus(kBitfileErrorMalformed); }
 
 // The blanks that the C library's number conversions skip.
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -91,19 +88,22 @@ std::string getAttributeText(const Attribute* attribute) {
 
 uint32_t getNodeU32(const Node* element) {
   uint64_t value = 0;
-  if (!parseUnsigned(getNodeText(element), UINT32_MAX, value)) fail();
+  const std::string text = getNodeText(element);
+  if (!parseUnsigned(text, UINT32_MAX, value)) failMalformed("not an unsigned 32-bit number", text);
   return static_cast<uint32_t>(value);
 }
 
 int32_t getNodeI32(const Node* element) {
   int64_t value = 0;
-  if (!parseSigned(getNodeText(element), INT32_MIN, INT32_MAX, value)) fail();
+  const std::string text = getNodeText(element);
+  if (!parseSigned(text, INT32_MIN, INT32_MAX, value)) failMalformed("not a signed 32-bit number", text);
   return static_cast<int32_t>(value);
 }
 
 uint64_t getNodeU64(const Node* element) {
   uint64_t value = 0;
-  if (!parseUnsigned(getNodeText(element), UINT64_MAX, value)) fail();
+  const std::string text = getNodeText(element);
+  if (!parseUnsigned(text, UINT64_MAX, value)) failMalformed("not an unsigned 64-bit number", text);
   return value;
 }
 
@@ -111,7 +111,7 @@ bool getNodeBool(const Node* element) {
   const std::string text = getNodeText(element);
   if (equalsIgnoringCase(text, "true")) return true;
   if (equalsIgnoringCase(text, "false")) return false;
-  fail();
+  failMalformed("not a boolean", text);
 }
 
 Node* findChild(const Node* element, const char* name) {
@@ -124,13 +124,17 @@ Node* findChild(const Node* element, const char* name) {
 
 Node* requireChild(const Node* element, const char* name) {
   Node* child = findChild(element, name);
-  if (!child) fail();
+  if (!child) {
+    std::string where = name ? name : "an element";
+    where.append(" in ").append(element->name(), element->name_size());
+    failMalformed("required element missing", where);
+  }
   return child;
 }
 
 Attribute* requireAttribute(const Node* element, const char* name) {
   Attribute* attribute = element->first_attribute(name, std::strlen(name), true);
-  if (!attribute) fail();
+  if (!attribute) failMalformed("required attribute missing", name);
   return attribute;
 }
 
@@ -153,9 +157,9 @@ BitfileVersion parseBitfileVersion(const Node* element) {
     return true;
   };
   BitfileVersion version{};
-  if (!readDecimal(version.major) || rest.empty() || rest.front() != '.') fail();
+  if (!readDecimal(version.major) || rest.empty() || rest.front() != '.') failMalformed("BitfileVersion is not two numbers", text);
   rest.remove_prefix(1);
-  if (!readDecimal(version.minor)) fail();
+  if (!readDecimal(version.minor)) failMalformed("BitfileVersion is not two numbers", text);
   return version;
 }
 
