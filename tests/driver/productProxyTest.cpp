@@ -26,6 +26,7 @@ uint8_t gData[64];
 uint8_t gOut[64];
 const FifoBufferRecord gRecord{0x1000, 0x2000, 0x3000, 1, 2};
 bool gFlag;
+uint64_t gResult;
 
 struct RequestCase {
   const char* name;
@@ -33,17 +34,48 @@ struct RequestCase {
   std::vector<uint8_t> input;
   std::function<void(Proxy&, tStatus*)> issue;
   bool reportsDriverStatus = true;
+  // What the board is given first, and what the caller must have received.
+  std::function<void()> prepare = [] {};
+  std::function<uint64_t()> observe = nullptr;
+  uint64_t expected = 0;
 };
+
+RequestCase delivering(RequestCase request, std::function<void()> prepare, std::function<uint64_t()> observe,
+                       uint64_t expected) {
+  request.prepare = std::move(prepare);
+  request.observe = std::move(observe);
+  request.expected = expected;
+  return request;
+}
+
+uint64_t result() { return gResult; }
+uint64_t flag() { return gFlag; }
+uint64_t firstOutWord() {
+  uint64_t word;
+  std::memcpy(&word, gOut, sizeof word);
+  return word;
+}
+void nothing() {}
+void raiseFlag() { gFlag = true; }
 
 void PrintTo(const RequestCase& request, std::ostream* out) { *out << request.name; }
 
 std::vector<RequestCase> requestCases() {
   const int32_t w = kCallerWarning;
   return {
-      {"getAttribute", 0x80208300, Bytes().u32(0x11).i32(w), [](Proxy& p, tStatus* s) { p.getAttribute(0x11, s); }},
-      {"setAttribute", 0x40208301, Bytes().u32(0x12).u32(0x34).i32(w),
-       [](Proxy& p, tStatus* s) { p.setAttribute(0x12, 0x34, s); }},
-      {"isInterfaceValid", 0x80208302, Bytes().i32(w), [](Proxy& p, tStatus* s) { p.isInterfaceValid(s); }},
+      delivering({"getAttribute", 0x80208300, Bytes().u32(0x11).i32(w),
+                  [](Proxy& p, tStatus* s) { gResult = p.getAttribute(0x11, s); }},
+                 [] { cvsim::setAttribute("board0", 0x11, 0x5511); }, result, 0x5511),
+      delivering({"setAttribute", 0x40208301, Bytes().u32(0x12).u32(0x34).i32(w),
+                  [](Proxy& p, tStatus* s) { p.setAttribute(0x12, 0x34, s); }},
+                 nothing, [] {
+                   uint32_t value = 0;
+                   cvsim::getAttribute("board0", 0x12, value);
+                   return uint64_t{value};
+                 }, 0x34),
+      delivering({"isInterfaceValid", 0x80208302, Bytes().i32(w),
+                  [](Proxy& p, tStatus* s) { gResult = p.isInterfaceValid(s); }},
+                 nothing, result, 1),
       {"closeSession", 0x4020830b, Bytes().u64(0x1122334455667788).u8(1).zeros(7),
        [](Proxy& p, tStatus*) { p.closeSession(0x1122334455667788, true); }, false},
       {"downloadBitstream", 0x4020830c, Bytes().address(gData).u32(64).i32(w),
@@ -54,26 +86,41 @@ std::vector<RequestCase> requestCases() {
       {"genericRequest", 0x40208310,
        Bytes().u32(3).u32(4).address(gData).u64(10).address(gOut).u64(20).i32(w).zeros(4),
        [](Proxy& p, tStatus* s) { p.genericRequest(3, 4, gData, 10, gOut, 20, s); }},
-      {"readBlock", 0x80208314, Bytes().u32(0x100).zeros(4).address(gOut).u32(8).u32(4).u32(5).i32(w),
-       [](Proxy& p, tStatus* s) { p.readBlock(0x100, gOut, 8, 4, 5, s); }},
-      {"writeBlock", 0x40208315, Bytes().u32(0x108).zeros(4).address(gData).u32(8).u32(4).u32(5).i32(w),
-       [](Proxy& p, tStatus* s) { p.writeBlock(0x108, gData, 8, 4, 5, s); }},
-      {"read32", 0x80208316, Bytes().u32(0x10).i32(w), [](Proxy& p, tStatus* s) { p.read32(0x10, s); }},
-      {"write32", 0x40208317, Bytes().u32(0x14).u32(0xAB).i32(w),
-       [](Proxy& p, tStatus* s) { p.write32(0x14, 0xAB, s); }},
-      {"getIoValue", 0x00208318, Bytes().i32(w), [](Proxy& p, tStatus* s) { p.getIoValue(s); }},
+      delivering({"readBlock", 0x80208314, Bytes().u32(0x100).zeros(4).address(gOut).u32(8).u32(4).u32(5).i32(w),
+                  [](Proxy& p, tStatus* s) { p.readBlock(0x100, gOut, 8, 4, 5, s); }},
+                 [] {
+                   const uint64_t pattern = 0x0807060504030201;
+                   cvsim::writeRegisterBytes("board0", 0x100, &pattern, sizeof pattern);
+                 }, firstOutWord, 0x0807060504030201),
+      delivering({"writeBlock", 0x40208315, Bytes().u32(0x108).zeros(4).address(gData).u32(8).u32(4).u32(5).i32(w),
+                  [](Proxy& p, tStatus* s) { p.writeBlock(0x108, gData, 8, 4, 5, s); }},
+                 [] { std::memcpy(gData, "blockout", 8); }, [] {
+                   uint64_t word = 0;
+                   cvsim::readRegisterBytes("board0", 0x108, &word, sizeof word);
+                   return word;
+                 }, 0x74756f6b636f6c62),
+      delivering({"read32", 0x80208316, Bytes().u32(0x10).i32(w),
+                  [](Proxy& p, tStatus* s) { gResult = p.read32(0x10, s); }},
+                 [] { cvsim::writeRegister("board0", 0x10, 0xA5A5F00D); }, result, 0xA5A5F00D),
+      delivering({"write32", 0x40208317, Bytes().u32(0x14).u32(0xAB).i32(w),
+                  [](Proxy& p, tStatus* s) { p.write32(0x14, 0xAB, s); }},
+                 nothing, [] { return uint64_t{cvsim::readRegister("board0", 0x14)}; }, 0xAB),
+      delivering({"getIoValue", 0x00208318, Bytes().i32(w), [](Proxy& p, tStatus* s) { gResult = p.getIoValue(s); }},
+                 [] { cvsim::setIoValue("board0", 0x4242); }, result, 0x4242),
       {"reserveIrqContext", 0x4020831e, Bytes().i32(w), [](Proxy& p, tStatus* s) { p.reserveIrqContext(s); }},
       {"unreserveIrqContext", 0x4020831f, Bytes().i32(w), [](Proxy& p, tStatus* s) { p.unreserveIrqContext(s); }},
-      {"waitOnIrqs", 0x40208320, Bytes().u32(0xF0).u32(500).i32(w),
-       [](Proxy& p, tStatus* s) { p.waitOnIrqs(0xF0, 500, &gFlag, s); }},
+      delivering({"waitOnIrqs", 0x40208320, Bytes().u32(0xF0).u32(500).i32(w),
+                  [](Proxy& p, tStatus* s) { p.waitOnIrqs(0xF0, 500, &gFlag, s); }},
+                 raiseFlag, flag, 0),
       {"releaseBuffer", 0x40208328, Bytes().u64(kOwner).u32(2).i32(w),
        [](Proxy& p, tStatus* s) { p.releaseBuffer(kOwner, 2, s); }},
       {"startFifo", 0x40208329, Bytes().u64(kOwner).u32(2).i32(w),
        [](Proxy& p, tStatus* s) { p.startFifo(kOwner, 2, s); }},
       {"stopFifo", 0x4020832a, Bytes().u64(kOwner).u32(2).i32(w),
        [](Proxy& p, tStatus* s) { p.stopFifo(kOwner, 2, s); }},
-      {"waitForBytes", 0x4020832b, Bytes().u64(kOwner).u32(2).zeros(4).u64(4096).u32(300).i32(w),
-       [](Proxy& p, tStatus* s) { p.waitForBytes(kOwner, 2, 4096, 300, &gFlag, s); }},
+      delivering({"waitForBytes", 0x4020832b, Bytes().u64(kOwner).u32(2).zeros(4).u64(4096).u32(300).i32(w),
+                  [](Proxy& p, tStatus* s) { p.waitForBytes(kOwner, 2, 4096, 300, &gFlag, s); }},
+                 raiseFlag, flag, 0),
       {"releaseBytes", 0x4020832c, Bytes().u64(kOwner).u32(2).zeros(4).u64(512).i32(w).zeros(4),
        [](Proxy& p, tStatus* s) { p.releaseBytes(kOwner, 2, 512, s); }},
       {"unconfigureFifo", 0x4020832d, Bytes().u64(kOwner).u32(2).i32(w),
@@ -87,9 +134,11 @@ std::vector<RequestCase> requestCases() {
       {"getFlashValue", 0x80208334, Bytes().i32(w), [](Proxy& p, tStatus* s) { p.getFlashValue(s); }},
       {"clearFlashImage", 0x40208335, Bytes().i32(w), [](Proxy& p, tStatus* s) { p.clearFlashImage(s); }},
       {"queryP2pFifo", 0x8020833c, Bytes().u32(3).i32(w), [](Proxy& p, tStatus* s) { p.queryP2pFifo(3, s); }},
-      {"configurePersonality", 0x4020830a,
-       Bytes().address(gData).u32(48).zeros(4).address(gData + 48).u32(16).zeros(4).address(gOut).u32(24).i32(w),
-       [](Proxy& p, tStatus* s) { p.configurePersonality(gData, 48, gData + 48, 16, gOut, 24, &gFlag, s); }},
+      delivering(
+          {"configurePersonality", 0x4020830a,
+           Bytes().address(gData).u32(48).zeros(4).address(gData + 48).u32(16).zeros(4).address(gOut).u32(24).i32(w),
+           [](Proxy& p, tStatus* s) { p.configurePersonality(gData, 48, gData + 48, 16, gOut, 24, &gFlag, s); }},
+          raiseFlag, flag, 0),
       {"malenoPavitRequest0", 0x40200200, Bytes().u32(1).u32(2).u32(3).i32(w),
        [](Proxy& p, tStatus* s) { p.malenoPavitRequest0(1, 2, 3, s); }},
       {"malenoPavitRequest1", 0x40200201, Bytes().u16(0xBEEF).zeros(2).i32(w),
@@ -131,10 +180,16 @@ class ProductRequest : public ProductProxy, public testing::WithParamInterface<R
 TEST_P(ProductRequest, SendsItsInputRecordAndReportsTheDriverStatus) {
   const RequestCase& request = GetParam();
   const int32_t driverStatus = -61000 - static_cast<int32_t>(request.number & 0xFF);
+  request.prepare();
+  cvsim::clearRequestLog();
   cvsim::injectDriverStatus(request.number, driverStatus);
   tStatus status;
   status.setCode(kCallerWarning, "caller", "caller.cpp", 1);
   request.issue(proxy, &status);
+  // Results are delivered also when the driver reports an error.
+  if (request.observe) {
+    EXPECT_EQ(request.observe(), request.expected);
+  }
 
   const auto log = cvsim::requestLog(request.number);
   ASSERT_EQ(log.size(), 1u);
@@ -165,10 +220,8 @@ TEST_P(ProductRequest, AFailedStatusSendsNothing) {
 INSTANTIATE_TEST_SUITE_P(EveryRequest, ProductRequest, testing::ValuesIn(requestCases()),
                          [](const testing::TestParamInfo<RequestCase>& info) { return std::string(info.param.name); });
 
-TEST_F(ProductProxy, Read32ReturnsTheRegisterAndWrite32SetsIt) {
+TEST_F(ProductProxy, Read32WithACleanStatusSendsOffsetAndZero) {
   tStatus status;
-  proxy.write32(0x20, 0x12345678, &status);
-  EXPECT_EQ(cvsim::readRegister("board0", 0x20), 0x12345678u);
   cvsim::writeRegister("board0", 16, 0xA5A5F00D);
   cvsim::clearRequestLog();
   EXPECT_EQ(proxy.read32(16, &status), 0xA5A5F00Du);
@@ -178,23 +231,8 @@ TEST_F(ProductProxy, Read32ReturnsTheRegisterAndWrite32SetsIt) {
   EXPECT_EQ(log[0].input, (std::vector<uint8_t>{16, 0, 0, 0, 0, 0, 0, 0}));
 }
 
-TEST_F(ProductProxy, BlocksMoveThroughTheCallersBuffer) {
+TEST_F(ProductProxy, AnInvalidInterfaceAnswersFalse) {
   tStatus status;
-  const uint8_t pattern[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-  proxy.writeBlock(0x200, pattern, sizeof pattern, 4, 0, &status);
-  uint8_t back[8] = {};
-  proxy.readBlock(0x200, back, sizeof back, 4, 0, &status);
-  EXPECT_EQ(status.code, 0);
-  EXPECT_EQ(std::memcmp(back, pattern, sizeof pattern), 0);
-}
-
-TEST_F(ProductProxy, AttributesAndValuesComeBackFromTheDriver) {
-  tStatus status;
-  proxy.setAttribute(0x31, 0x99, &status);
-  EXPECT_EQ(proxy.getAttribute(0x31, &status), 0x99u);
-  cvsim::setIoValue("board0", 0x4242);
-  EXPECT_EQ(proxy.getIoValue(&status), 0x4242u);
-  EXPECT_TRUE(proxy.isInterfaceValid(&status));
   cvsim::setInterfaceValid("board0", false);
   EXPECT_FALSE(proxy.isInterfaceValid(&status));
   cvsim::setInterfaceValid("board0", true);
@@ -205,20 +243,6 @@ TEST_F(ProductProxy, AnUnknownAttributeDeliversTheDriversErrorAsItComes) {
   tStatus status;
   proxy.getAttribute(0x7777, &status);
   EXPECT_EQ(status.code, -63196);
-}
-
-TEST_F(ProductProxy, OutParametersAreWrittenFromTheOutputRecordEvenOnADriverError) {
-  cvsim::injectDriverStatus(0x4020832b, -61001);
-  tStatus status;
-  bool timedOut = true;
-  EXPECT_EQ(proxy.waitForBytes(kOwner, 1, 64, 10, &timedOut, &status), 0u);
-  EXPECT_FALSE(timedOut);
-  EXPECT_EQ(status.code, -61001);
-
-  tStatus second;
-  bool downloaded = true;
-  proxy.configurePersonality(gData, 48, gData, 0, gData, 0, &downloaded, &second);
-  EXPECT_FALSE(downloaded);
 }
 
 TEST_F(ProductProxy, AFailedIoctlLeavesOutParametersAndMergesTheMappedCode) {

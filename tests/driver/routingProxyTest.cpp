@@ -37,14 +37,24 @@ struct RoutingCase {
   uint32_t line;
   std::vector<uint8_t> input;
   std::function<void(Proxy&, tStatus*)> issue;
+  // What the caller must have received (the board answers zeroes), when checked.
+  std::function<uint64_t()> observe = nullptr;
+  uint64_t expected = 0;
 };
+
+uint64_t value() { return gValue; }
+uint64_t capacity() { return gCapacity; }
 
 void PrintTo(const RoutingCase& request, std::ostream* out) { *out << request.name; }
 
 std::vector<RoutingCase> routingCases() {
   const int32_t w = kCallerWarning;
   return {
-      {"getRoutingValue", 0x208000, 65, Bytes().i32(w), [](Proxy& p, tStatus* s) { p.getRoutingValue(&gValue, s); }},
+      {"getRoutingValue", 0x208000, 65, Bytes().i32(w), [](Proxy& p, tStatus* s) {
+         gValue = 99;
+         p.getRoutingValue(&gValue, s);
+       },
+       value, 0},
       {"calculateRoute", 0x208001, 101,
        Bytes().u64(kSession).address(gSeeds).u32(2).zeros(4).address(gDestinations).u32(3).u32(1).address(gResults)
            .u32(4).i32(w),
@@ -52,13 +62,15 @@ std::vector<RoutingCase> routingCases() {
          gCapacity = 4;
          p.calculateRoute(kSession, gSeeds, 2, gDestinations, 3, kRouteModifierCalculateIgnoresReservations,
                           gResults, &gCapacity, s);
-       }},
+       },
+       capacity, 0},
       {"destroyRoute", 0x208002, 129, Bytes().u32(11).i32(w), [](Proxy& p, tStatus* s) { p.destroyRoute(11, s); }},
       {"reserveRoute", 0x208003, 158, Bytes().u32(12).zeros(4).address(gConflicts).u32(5).i32(w),
        [](Proxy& p, tStatus* s) {
          gCapacity = 5;
          p.reserveRoute(12, gConflicts, &gCapacity, s);
-       }},
+       },
+       capacity, 0},
       {"programRoute", 0x208004, 184, Bytes().u32(13).i32(w), [](Proxy& p, tStatus* s) { p.programRoute(13, s); }},
       {"unreserveRoute", 0x208005, 210, Bytes().u32(14).i32(w),
        [](Proxy& p, tStatus* s) { p.unreserveRoute(14, s); }},
@@ -68,9 +80,14 @@ std::vector<RoutingCase> routingCases() {
        [](Proxy& p, tStatus* s) {
          gCapacity = 6;
          p.getRouteTerminalPath(16, gIds, &gCapacity, s);
-       }},
+       },
+       capacity, 0},
       {"getTopographyName", 0x208008, 292, Bytes().address(gName).u32(32).i32(w),
-       [](Proxy& p, tStatus* s) { p.getTopographyName(gName, sizeof gName, s); }},
+       [](Proxy& p, tStatus* s) {
+         std::memset(gName, 'x', sizeof gName);
+         p.getTopographyName(gName, sizeof gName, s);
+       },
+       [] { return uint64_t{std::strlen(gName)}; }, sizeof gName - 1},
       {"resetTerminal", 0x20800A, 319, Bytes().u32(4).u32(1).i32(w),
        [](Proxy& p, tStatus* s) { p.resetTerminal(4, 1, s); }},
       {"calculateResetTerminal", 0x20800B, 349, Bytes().u64(kSession).u32(4).u32(1).i32(w).zeros(4),
@@ -108,6 +125,9 @@ TEST_P(RoutingRequest, SendsItsInputRecordAndReportsTheDriverStatusAtItsLine) {
   EXPECT_EQ(log[0].interface, cvsim::Interface::routing);
   EXPECT_EQ(log[0].errnoValue, 0);
   EXPECT_EQ(log[0].input, request.input);
+  if (request.observe) {
+    EXPECT_EQ(request.observe(), request.expected);
+  }
   EXPECT_EQ(status.code, -61100);
   EXPECT_STREQ(status.file, kProxySource);
   EXPECT_EQ(status.line, request.line);
@@ -130,17 +150,6 @@ TEST_F(RoutingProxy, AWarningIsSentAsCallerStatusAndKeptOverACleanAnswer) {
   proxy.programRoute(3, &status);
   EXPECT_EQ(status.code, kCallerWarning);
   EXPECT_STREQ(status.file, "caller.cpp");
-}
-
-TEST_F(RoutingProxy, CountsComeBackThroughTheCapacityArguments) {
-  tStatus status;
-  uint32_t capacity = 4;
-  gValue = 99;
-  proxy.getRoutingValue(&gValue, &status);
-  EXPECT_EQ(gValue, 0u);
-  proxy.calculateRoute(kSession, gSeeds, 2, gDestinations, 3, 0, gResults, &capacity, &status);
-  EXPECT_EQ(capacity, 0u);
-  EXPECT_EQ(status.code, 0);
 }
 
 TEST_F(RoutingProxy, AReserveWhoseIoctlFailsLeavesTheCapacity) {
