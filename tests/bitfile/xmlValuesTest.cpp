@@ -200,3 +200,15 @@ TEST(ParsingInPlace, TheTextIsNotChanged) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Documents, SyntaxErrorsCanBePassedOnAsTheParserReportsThem) {
+  const std::string broken = "<r><a></r";
+  EXPECT_THROW(XmlDocument(broken, SyntaxErrors::passOn), rapidxml::parse_error);
+  EXPECT_EQ(codeOf([&] { XmlDocument document(broken); }), kMalformed);
+  const std::string empty = "  ";
+  EXPECT_EQ(codeOf([&] { XmlDocument document(empty, SyntaxErrors::passOn); }), kMalformed);
+}
+
+}  // namespace

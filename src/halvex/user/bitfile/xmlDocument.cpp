@@ -12,7 +12,7 @@ const char* skipByteOrderMark(const std::string& text) {
   return text.c_str();
 }
 
-XmlDocument::XmlDocument(const std::string& text) : document_(std::make_unique<rapidxml::xml_document<char>>()) {
+XmlDocument::XmlDocument(const std::string& text, SyntaxErrors syntaxErrors) : document_(std::make_unique<rapidxml::xml_document<char>>()) {
   const char* start = skipByteOrderMark(text);
   const size_t length = text.size() - static_cast<size_t>(start - text.c_str());
   // The parser would take a NUL for the end and silently drop what follows.
@@ -22,6 +22,7 @@ XmlDocument::XmlDocument(const std::string& text) : document_(std::make_unique<r
     // The flags promise that the parser writes nothing into the text.
     document_->parse<kParseFlags>(const_cast<char*>(start));
   } catch (const rapidxml::parse_error& error) {
+    if (syntaxErrors == SyntaxErrors::passOn) throw;
     failMalformed("XML syntax error", error.what());
   }
   for (Node* node = document_->first_node(); node; node = node->next_sibling()) {

@@ -11,13 +11,19 @@ namespace cvzeru::bitfilexml {
 using Node = rapidxml::xml_node<char>;
 using Attribute = rapidxml::xml_attribute<char>;
 
+// What a syntax error of the parser becomes.
+enum class SyntaxErrors {
+  refuse,  // -61070, as for a bitfile
+  passOn,  // the parser's own rapidxml::parse_error
+};
+
 class XmlDocument {
  public:
   // Parses `text`, which must outlive the document. A leading UTF-8 byte-order
   // mark is skipped. Syntax errors, other characters outside the root element,
   // a NUL inside the text, nesting beyond kMaxNestingDepth and a text without
-  // any element throw -61070.
-  explicit XmlDocument(const std::string& text);
+  // any element throw -61070 (syntax errors as `syntaxErrors` says).
+  explicit XmlDocument(const std::string& text, SyntaxErrors syntaxErrors = SyntaxErrors::refuse);
   XmlDocument(const XmlDocument&) = delete;
   XmlDocument& operator=(const XmlDocument&) = delete;
 
