@@ -30,7 +30,8 @@ void prepend(const char* variable, const std::string& entry, char separator) {
 // the launcher's own copy tells where that runtime is.
 int addSanitizerRuntime(dl_phdr_info* info, size_t, void* found) {
   const std::string name = info->dlpi_name ? info->dlpi_name : "";
-  for (const char* runtime : {"/libasan.so", "/libtsan.so", "/libubsan.so"})
+  // The runtime that insists on coming first; others come with libcvsim.
+  for (const char* runtime : {"/libasan.so", "/libtsan.so"})
     if (name.find(runtime) != std::string::npos) *static_cast<std::string*>(found) = name;
   return 0;
 }

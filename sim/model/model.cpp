@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -129,7 +130,8 @@ int Model::descriptorRequest(BoardState& state, LogRecord& record, Interface int
   const auto* input = reinterpret_cast<const std::uint8_t*>(descriptor.inputAddress);
   auto* output = reinterpret_cast<std::uint8_t*>(descriptor.outputAddress);
   if ((descriptor.inputSize && !input) || (descriptor.outputSize && !output)) return refuse(record, EFAULT);
-  record.keepInput(input, descriptor.inputSize);
+  // A refused request's record is kept only as far as both sizes reach.
+  record.keepInput(input, std::min(descriptor.inputSize, spec.inputSize));
   if (descriptor.inputSize != spec.inputSize || descriptor.outputSize != spec.outputSize)
     return refuse(record, EINVAL);
   RequestContext context{state, interface, input, spec.inputSize, output, spec.outputSize, lock};

@@ -17,7 +17,9 @@ bool trueOutside(Check check) {
   if (outside < 0) return false;
   const pid_t child = ::fork();
   if (child == 0) {
-    if (::setns(outside, CLONE_NEWNS) != 0) ::_exit(2);
+    // A sanitizer runtime may run a thread in the child too; a private
+    // filesystem context lets this thread change namespace regardless.
+    if (::unshare(CLONE_FS) != 0 || ::setns(outside, CLONE_NEWNS) != 0) ::_exit(2);
     ::_exit(check() ? 0 : 1);
   }
   int status = 0;

@@ -59,7 +59,7 @@ TEST_F(Requests, EveryRequestIsTakenWithItsSizesAndRefusedWithOthers) {
     SCOPED_TRACE(testing::Message() << std::hex << r.number);
     const Node& own = r.routing ? routing : product;
     const Node& other = r.routing ? product : routing;
-    Bytes input(r.inputSize, 0);
+    Bytes input(r.inputSize + 8, 0);
     put<std::int32_t>(input, r.inputSize - 4, 7);  // a warning as caller status
     Bytes output(r.outputSize + 8, 0xEE);
     EXPECT_EQ(own.request(r.number, input.data(), r.inputSize, output.data(), r.outputSize), 0);
@@ -69,7 +69,7 @@ TEST_F(Requests, EveryRequestIsTakenWithItsSizesAndRefusedWithOthers) {
     EXPECT_EQ(other.request(r.number, input.data(), r.inputSize, output.data(), r.outputSize), ENOTTY);
     const auto log = cvsim::requestLog(r.number);
     ASSERT_EQ(log.size(), 5u);
-    EXPECT_EQ(log[0].input, input);
+    EXPECT_EQ(log[0].input, Bytes(input.begin(), input.begin() + r.inputSize));
     EXPECT_EQ(log[0].errnoValue, 0);
     EXPECT_EQ(log[0].interface, r.routing ? cvsim::Interface::routing : cvsim::Interface::product);
     EXPECT_EQ(log[1].errnoValue, EINVAL);

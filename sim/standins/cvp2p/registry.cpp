@@ -20,8 +20,9 @@ struct Registry {
 };
 
 Registry& registry() {
-  static Registry* instance = new Registry;
-  return *instance;
+  // Destroyed when the library is unloaded.
+  static Registry instance;
+  return instance;
 }
 
 // The calls an endpoint answers (outside the registry's lock: an endpoint may

@@ -42,8 +42,9 @@ struct Service {
 };
 
 Service& service() {
-  static Service* instance = new Service;
-  return *instance;
+  // Destroyed when the library is unloaded.
+  static Service instance;
+  return instance;
 }
 
 }  // namespace

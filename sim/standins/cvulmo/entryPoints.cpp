@@ -61,8 +61,9 @@ struct Registry {
 };
 
 Registry& registry() {
-  static Registry* instance = new Registry;
-  return *instance;
+  // Destroyed when the library is unloaded.
+  static Registry instance;
+  return instance;
 }
 
 Item makeItem(Kind kind, std::uint32_t chassis = 0, std::uint32_t slot = 0, const PlacedBoard& board = {}) {
