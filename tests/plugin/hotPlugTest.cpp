@@ -79,6 +79,34 @@ TEST_F(HotPlug, AnAddedBoardIsReportedAndListedAfterRefresh) {
   EXPECT_EQ(deviceWithToken("Chassis=1;Slot=5")->getPciLocationCode(), 0x1006FF00u);
 }
 
+TEST_F(HotPlug, ABoardOutsideAChassisIsDescribedByItsSlotPath) {
+  cvsim::BoardConfig loose = cvsim::defaultBoard(3);
+  loose.pxi.reset();
+  loose.busProperties["pciSubsystemID"] = cvsim::numberProperty(0x3B99);
+  loose.busProperties["pciBusNumber"] = cvsim::numberProperty(0x12);
+  loose.busProperties["pciDeviceNumber"] = cvsim::numberProperty(1);
+  loose.busProperties["pciFunctionNumber"] = cvsim::numberProperty(2);
+  loose.busProperties["pciSlotPath"] = cvsim::textProperty("0000:00:1c.0/0000:12:01.2");
+  cvsim::addBoard(loose);
+  ASSERT_TRUE(handler.waitForCalls(1));
+  refresh();
+  cvzeru::IDevice* board = deviceWithToken("PCISlotPath=");
+  ASSERT_NE(board, nullptr);
+  EXPECT_STREQ(board->getPersistentToken(), "Model=Unknown device;PCISlotPath=0000:00:1c.0/0000:12:01.2");
+  EXPECT_STREQ(board->getPxiSlotName(), "");
+  EXPECT_EQ(board->getPciLocationCode(), 0x1012FE02u);
+}
+
+TEST_F(HotPlug, ABoardThatCannotBeReadIsLeftOutAndTheOthersListed) {
+  cvsim::BoardConfig unreadable = cvsim::defaultBoard(3);
+  unreadable.busProperties.erase("pciVendorID");
+  cvsim::addBoard(unreadable);
+  ASSERT_TRUE(handler.waitForCalls(1));
+  refresh();
+  EXPECT_EQ(list->getCount(), 3u);
+  EXPECT_EQ(deviceWithToken("Slot=5"), nullptr);
+}
+
 TEST_F(HotPlug, ARemovedBoardIsReportedAndGoneAfterRefresh) {
   unplug("board1");
   ASSERT_TRUE(handler.waitForCalls(1));

@@ -130,6 +130,10 @@ TEST_F(StandinScenario, PxiLibraryAbsent) {
 // No thread, descriptor, mapping or library stays after the last finalise.
 TEST_F(StandinScenario, NothingIsLeftAfterTheLastFinalise) {
   PluginHost plugin;
+  // One round first, so that helper threads of the runtime (a sanitizer's,
+  // for one) already exist when the census is taken.
+  ASSERT_EQ(plugin.initialize(), 0);
+  ASSERT_EQ(plugin.finalize(), 0);
   const size_t threadsBefore = countThreads();
   const size_t descriptorsBefore = countDescriptors();
   ASSERT_FALSE(isMapped("libcvtrevoapi.so"));

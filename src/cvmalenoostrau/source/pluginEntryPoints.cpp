@@ -2,7 +2,6 @@
 #include "cvmalenoostrau/include/pluginEntryPoints.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <new>
 
 #include "cvmalenoostrau/source/onceControl.h"
@@ -28,9 +27,14 @@ PluginSingletons singletons;
   onceControl.sleepMilliseconds = 1;
   onceControl.busy = 0;
   onceControl.teardown = destroyPluginMutex;
-  std::atexit([] { undoOnce(onceControl); });
   return true;
 }();
+
+// The once control's exit hook: a static object, so it runs when the library
+// is unloaded as well as at process exit.
+struct OnceControlExitHook {
+  ~OnceControlExitHook() { undoOnce(onceControl); }
+} onceControlExitHook;
 
 int32_t lowWord(const tStatus& status) { return static_cast<int32_t>(status.code); }
 
