@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "interpose/realFunctions.h"
+
 namespace cvsim::tree {
 namespace fs = std::filesystem;
 
@@ -46,30 +48,30 @@ void writePxi(const BoardConfig& board) {
 }
 
 void createNode(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  const int fd = real::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) throwErrno("create " + path);
-  ::close(fd);
+  real::close(fd);
 }
 
 }  // namespace
 
 void writeFile(const std::string& path, const void* data, std::size_t size) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = real::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) throwErrno("create " + path);
   const auto* bytes = static_cast<const char*>(data);
   while (size > 0) {
-    const ssize_t written = ::write(fd, bytes, size);
+    const ssize_t written = real::write(fd, bytes, size);
     if (written < 0) {
       if (errno == EINTR) continue;
       const int saved = errno;
-      ::close(fd);
+      real::close(fd);
       errno = saved;
       throwErrno("write " + path);
     }
     bytes += written;
     size -= static_cast<std::size_t>(written);
   }
-  ::close(fd);
+  real::close(fd);
 }
 
 void writeTree(const BoardConfig& board) {

@@ -71,12 +71,11 @@ TEST_F(Launcher, PreloadsTheBoardModelAndPointsAtTheStandins) {
 
 TEST_F(Launcher, LeavesNothingOnTheMachine) {
   ASSERT_EQ(run("--boards 3 -- touch /etc/corvane/left /var/local/corvane/cv-maleno/left").exitCode, 0);
-  const bool clean = cvsimtest::trueOutside([] {
+  CVSIM_EXPECT_OUTSIDE(([] {
     struct stat info;
     return ::stat("/etc/corvane/left", &info) != 0 && ::stat("/var/local/corvane/cv-maleno/left", &info) != 0 &&
            ::stat("/dev/cv/board2\\routing_routing\\0", &info) != 0 && ::stat("/proc/driver/cvsim", &info) != 0;
-  });
-  EXPECT_TRUE(clean);
+  }));
 }
 
 TEST_F(Launcher, RefusesAMissingCommand) {

@@ -10,11 +10,14 @@
 
 namespace cvsimtest {
 
-// Returns the check's answer; false also when the child could not get out.
+enum class Outside { holds, fails, unreachable };
+
+// The check's answer outside; unreachable when the child cannot go back
+// (without root the outer namespace belongs to another user namespace).
 template <typename Check>
-bool trueOutside(Check check) {
+Outside checkOutside(Check check) {
   const int outside = cvsim::outsideMountNamespace();
-  if (outside < 0) return false;
+  if (outside < 0) return Outside::unreachable;
   const pid_t child = ::fork();
   if (child == 0) {
     // A sanitizer runtime may run a thread in the child too; a private
@@ -23,8 +26,16 @@ bool trueOutside(Check check) {
     ::_exit(check() ? 0 : 1);
   }
   int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return Outside::fails;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 2) return Outside::unreachable;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Outside::holds : Outside::fails;
 }
+
+#define CVSIM_EXPECT_OUTSIDE(check)                                                         \
+  do {                                                                                      \
+    const auto outcome = cvsimtest::checkOutside(check);                                    \
+    if (outcome == cvsimtest::Outside::unreachable) GTEST_SKIP() << "outside not reachable"; \
+    EXPECT_EQ(outcome, cvsimtest::Outside::holds);                                          \
+  } while (0)
 
 }  // namespace cvsimtest

@@ -51,12 +51,11 @@ TEST(Sandbox, ShowsNothingToTheMachine) {
   std::ofstream("/etc/corvane/written-inside") << "x";
   std::ofstream("/var/local/corvane/cv-maleno/written-inside") << "x";
   ASSERT_TRUE(exists("/etc/corvane/written-inside"));
-  const bool clean = cvsimtest::trueOutside([] {
+  CVSIM_EXPECT_OUTSIDE(([] {
     return !exists("/dev/cv/board0\\cvmalenoostrak_cvmalenoostra\\0") && !exists("/proc/driver/cv/board0") &&
            !exists("/proc/driver/cvsim") && !exists("/etc/corvane/written-inside") &&
            !exists("/var/local/corvane/cv-maleno/written-inside");
-  });
-  EXPECT_TRUE(clean);
+  }));
 }
 
 TEST(Sandbox, CannotBeEnteredTwice) { EXPECT_THROW(cvsim::enterSandbox({}), std::logic_error); }
