@@ -15,19 +15,9 @@ namespace {
 
 constexpr const char* kScenarioVariable = "CV_PLUGIN_TEST_SCENARIO";
 
-bool startsWithName(const char* entry, const std::string& assignment) {
-  const size_t length = assignment.find('=') + 1;
-  return std::strncmp(entry, assignment.c_str(), length) == 0;
-}
-
-bool isReplaced(const char* entry, const std::vector<std::string>& extraEnvironment) {
-  if (startsWithName(entry, "LD_LIBRARY_PATH=") || startsWithName(entry, std::string(kScenarioVariable) + "=")) {
-    return true;
-  }
-  for (const std::string& extra : extraEnvironment) {
-    if (startsWithName(entry, extra)) return true;
-  }
-  return false;
+bool isReplaced(const char* entry) {
+  return std::strncmp(entry, "LD_LIBRARY_PATH=", 16) == 0 ||
+         std::strncmp(entry, kScenarioVariable, std::strlen(kScenarioVariable)) == 0;
 }
 
 }  // namespace
@@ -37,15 +27,13 @@ std::string childScenario() {
   return scenario ? scenario : "";
 }
 
-int runInChild(const std::string& testName, const std::string& scenario, const std::string& libraryPath,
-               const std::vector<std::string>& extraEnvironment) {
+int runInChild(const std::string& testName, const std::string& scenario, const std::string& libraryPath) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry; ++entry) {
-    if (!isReplaced(*entry, extraEnvironment)) environment.emplace_back(*entry);
+    if (!isReplaced(*entry)) environment.emplace_back(*entry);
   }
   environment.push_back("LD_LIBRARY_PATH=" + libraryPath);
   environment.push_back(std::string(kScenarioVariable) + "=" + scenario);
-  environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);

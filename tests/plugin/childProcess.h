@@ -3,20 +3,14 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace plugintest {
-
-// The child scenario in which no stand-in is held by the test itself.
-constexpr const char* kUnheldStandinScenario = "NothingIsLeftAfterTheLastFinalise";
 
 // The scenario the child runs, or "" in a normal run.
 std::string childScenario();
 
 // Runs `testName` (a gtest filter) in a child with LD_LIBRARY_PATH set to
 // `libraryPath` and the scenario variable set; answers the child's exit status.
-// `extraEnvironment` entries ("NAME=value") are added as they are.
-int runInChild(const std::string& testName, const std::string& scenario, const std::string& libraryPath,
-               const std::vector<std::string>& extraEnvironment = {});
+int runInChild(const std::string& testName, const std::string& scenario, const std::string& libraryPath);
 
 }  // namespace plugintest

@@ -33,11 +33,7 @@ class StandinLibraries : public testing::TestWithParam<StandinCase> {};
 TEST_P(StandinLibraries, RunsInItsOwnProcess) {
   const StandinCase& standins = GetParam();
   const std::string test = std::string("StandinScenario.") + standins.scenario;
-  // The PXI stand-in's registry is left behind when the library is unloaded,
-  // which the scenario that checks the unloading must allow.
-  std::vector<std::string> environment;
-  if (std::string(standins.scenario) == kUnheldStandinScenario) environment.push_back("ASAN_OPTIONS=detect_leaks=0");
-  EXPECT_EQ(runInChild(test, standins.scenario, standins.libraryPath, environment), 0) << test;
+  EXPECT_EQ(runInChild(test, standins.scenario, standins.libraryPath), 0) << test;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -47,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StandinCase{"RouteClientLastEntryPointMissing",
                                 cvsim::standinVariantDirectory("trevo-no-completeDeviceReset")},
                     StandinCase{"PxiLibraryAbsent", cvsim::standinVariantDirectory("without-ulmo")},
-                    StandinCase{kUnheldStandinScenario, cvsim::standinDirectory()}),
+                    StandinCase{"NothingIsLeftAfterTheLastFinalise", cvsim::standinDirectory()}),
     [](const testing::TestParamInfo<StandinCase>& info) { return std::string(info.param.scenario); });
 
 // The scenarios themselves; they only run in the child that asks for them.

@@ -5,7 +5,6 @@ cv_test(NAME plugin
           ${CMAKE_CURRENT_LIST_DIR}/hotPlugTest.cpp ${CMAKE_CURRENT_LIST_DIR}/standinLibrariesTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/pluginHost.cpp ${CMAKE_CURRENT_LIST_DIR}/processCensus.cpp
           ${CMAKE_CURRENT_LIST_DIR}/childProcess.cpp ${CMAKE_CURRENT_LIST_DIR}/sandboxBoards.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/standinHold.cpp
   DEPS cvsim_gtest_main cv_cvtrevo cv_errors ${CMAKE_DL_LIBS}
   LABELS threads
   NO_MAIN)
