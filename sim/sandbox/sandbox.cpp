@@ -3,6 +3,7 @@
 // on the nearest existing parent, so nothing is created on the machine).
 #include "cvsim/sandbox.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -128,6 +129,40 @@ std::string parentOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Where overlays are not to be had: a tmpfs over the directory with each of
+// its entries bound (or, for links, copied) back in.
+void rebuildDirectory(const std::string& directory, const std::string& layer) {
+  const std::string keep = layer + "/keep";
+  makeDirectory(keep);
+  bindMount(directory, keep);
+  mountTmpfs(directory);
+  DIR* entries = ::opendir(keep.c_str());
+  if (!entries) throwErrno("read " + directory);
+  while (const dirent* entry = ::readdir(entries)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string from = keep + "/" + name, to = directory + "/" + name;
+    struct stat info;
+    if (::lstat(from.c_str(), &info) != 0) continue;
+    if (S_ISLNK(info.st_mode)) {
+      char target[4096];
+      const ssize_t length = ::readlink(from.c_str(), target, sizeof target - 1);
+      if (length >= 0) ::symlink(std::string(target, static_cast<std::size_t>(length)).c_str(), to.c_str());
+      continue;
+    }
+    if (S_ISDIR(info.st_mode)) {
+      makeDirectory(to);
+    } else {
+      const int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      if (fd < 0) continue;
+      ::close(fd);
+    }
+    bindMount(from, to);
+  }
+  ::closedir(entries);
+  if (::umount2(keep.c_str(), MNT_DETACH) != 0) throwErrno("detach " + keep);
+}
+
 // Makes the existing directory writable privately: an overlay whose upper
 // layer lives in the staging tmpfs.
 void overlayDirectory(const std::string& directory) {
@@ -137,8 +172,7 @@ void overlayDirectory(const std::string& directory) {
   makeDirectory(layer + "/upper");
   makeDirectory(layer + "/work");
   const std::string options = "lowerdir=" + directory + ",upperdir=" + layer + "/upper,workdir=" + layer + "/work";
-  if (::mount("cvsim", directory.c_str(), "overlay", 0, options.c_str()) != 0)
-    throwErrno("overlay on " + directory);
+  if (::mount("cvsim", directory.c_str(), "overlay", 0, options.c_str()) != 0) rebuildDirectory(directory, layer);
 }
 
 void makeDirectories(const std::string& path) {

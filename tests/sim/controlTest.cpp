@@ -156,3 +156,26 @@ TEST_F(Control, MapAndReadFailuresCanBeInjected) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RequestLog, KeepsTheNewestRequestsWhenFull) {
+  cvsim::clearRequestLog();
+  cvsimtest::Node node(cvsimtest::productNode("board0"));
+  std::vector<std::uint8_t> input(8, 0), output(8);
+  constexpr std::uint32_t kKept = 65536;
+  for (std::uint32_t i = 0; i < kKept + 9; ++i) {
+    std::memcpy(input.data(), &i, 4);
+    ASSERT_EQ(node.request(0x80208316, input, output), 0);
+  }
+  const auto log = cvsim::requestLog();
+  ASSERT_EQ(log.size(), kKept);
+  // The open and the first 9 requests have gone.
+  EXPECT_EQ(cvsimtest::get<std::uint32_t>(log.front().input, 0), 9u);
+  EXPECT_EQ(cvsimtest::get<std::uint32_t>(log.back().input, 0), kKept + 8);
+  EXPECT_EQ(log.back().sequence - log.front().sequence, kKept - 1);
+  cvsim::clearRequestLog();
+  EXPECT_TRUE(cvsim::requestLog().empty());
+}
+
+}  // namespace
