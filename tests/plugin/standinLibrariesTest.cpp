@@ -11,6 +11,7 @@
 #include "plugin/childProcess.h"
 #include "plugin/pluginFixture.h"
 #include "plugin/processCensus.h"
+#include "pxiquery/ulmoLibrary.h"
 
 namespace plugintest {
 namespace {
@@ -38,12 +39,18 @@ TEST_P(StandinLibraries, RunsInItsOwnProcess) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StandinLibraries,
-    testing::Values(StandinCase{"RouteClientMissing", emptyStandinDirectory()},
-                    StandinCase{"RouteClientEntryPointMissing", cvsim::standinVariantDirectory("trevo-no-showRoute")},
-                    StandinCase{"RouteClientLastEntryPointMissing",
-                                cvsim::standinVariantDirectory("trevo-no-completeDeviceReset")},
-                    StandinCase{"PxiLibraryAbsent", cvsim::standinVariantDirectory("without-ulmo")},
-                    StandinCase{"NothingIsLeftAfterTheLastFinalise", cvsim::standinDirectory()}),
+    testing::Values(
+        StandinCase{"RouteClientMissing", cvsim::standinVariantDirectory("without-trevoapi")},
+        StandinCase{"NoOutsideLibraryAtAll", emptyStandinDirectory()},
+        StandinCase{"RouteClientEntryPointMissing", cvsim::standinVariantDirectory("trevo-no-showRoute")},
+        StandinCase{"RouteClientLastEntryPointMissing", cvsim::standinVariantDirectory("trevo-no-completeDeviceReset")},
+        StandinCase{"PxiLibraryAbsent", cvsim::standinVariantDirectory("without-ulmo")},
+        StandinCase{"PxiLibraryWithoutItsLastEntryPoint",
+                    cvsim::standinVariantDirectory("ulmo-no-cancelWaitForInvalidation") + ":" +
+                        cvsim::standinVariantDirectory("without-ulmo")},
+        StandinCase{"PxiLibraryWithoutOpenSlotByNumber", cvsim::standinVariantDirectory("ulmo-no-openSlotByNumber") +
+                                                             ":" + cvsim::standinVariantDirectory("without-ulmo")},
+        StandinCase{"NothingIsLeftAfterTheLastFinalise", cvsim::standinDirectory()}),
     [](const testing::TestParamInfo<StandinCase>& info) { return std::string(info.param.scenario); });
 
 // The scenarios themselves; they only run in the child that asks for them.
@@ -77,7 +84,57 @@ class StandinScenario : public testing::Test {
     }
     return "";
   }
+
+  // Boards are described by their PCI slot paths, without chassis and slot.
+  void expectBoardsWithoutChassis() {
+    PluginHost plugin;
+    ASSERT_EQ(plugin.initialize(), 0);
+    cvzeru::IDeviceList* list = nullptr;
+    ASSERT_EQ(plugin.getInterface(0, &list), 0);
+    nCVBREMOS100::tStatus status;
+    list->refresh(&status);
+    EXPECT_EQ(status.code, 0);
+    ASSERT_EQ(list->getCount(), 3u);
+    const char* expectedTokens[] = {
+        "Model=CV PXIe-4521K;PCISlotPath=0000:00:1c.0/0000:03:00.0",
+        "Model=CV PXIe-4522K;PCISlotPath=0000:00:1c.0/0000:04:00.0",
+        "Model=CV PXIe-4525K;PCISlotPath=0000:00:1c.0/0000:05:00.0",
+    };
+    for (uint32_t i = 0; i < 3; ++i) {
+      cvzeru::IDevice* board = list->getDevice(i, 0, &status);
+      ASSERT_NE(board, nullptr);
+      EXPECT_STREQ(board->getPersistentToken(), expectedTokens[i]);
+      EXPECT_STREQ(board->getPxiSlotName(), "");
+      EXPECT_EQ(board->getPciLocationCode(), 0x1003FF00u + (i << 16));
+    }
+    EXPECT_FALSE(list->hasChanged()) << "without the PXI library there is no session to go stale";
+    list->release();
+    EXPECT_EQ(plugin.finalize(), 0);
+  }
+
+  // What the PXI binding reports when the library is incomplete.
+  std::string pxiBindingReport() {
+    cverr::Status status;
+    cvzeru::UlmoLibrary library(status);
+    EXPECT_TRUE(library.hasLibrary());
+    EXPECT_EQ(status.code, kInvalidParameter);
+    return status.text();
+  }
 };
+
+TEST_F(StandinScenario, PxiLibraryAbsent) { expectBoardsWithoutChassis(); }
+
+TEST_F(StandinScenario, PxiLibraryWithoutItsLastEntryPoint) {
+  expectBoardsWithoutChassis();
+  EXPECT_NE(pxiBindingReport().find("cvulmo_cancelWaitForInvalidation"), std::string::npos);
+}
+
+TEST_F(StandinScenario, PxiLibraryWithoutOpenSlotByNumber) {
+  expectBoardsWithoutChassis();
+  EXPECT_NE(pxiBindingReport().find("cvulmo_openSlotByNumber"), std::string::npos);
+}
+
+TEST_F(StandinScenario, NoOutsideLibraryAtAll) { expectFailedStart(kInvalidParameter); }
 
 TEST_F(StandinScenario, RouteClientMissing) {
   expectFailedStart(kInvalidParameter);
@@ -95,32 +152,6 @@ TEST_F(StandinScenario, RouteClientLastEntryPointMissing) {
   expectFailedStart(kInvalidParameter);
   const std::string report = bindingReport();
   EXPECT_NE(report.find("cvtrevoapi_completeDeviceReset"), std::string::npos) << report;
-}
-
-TEST_F(StandinScenario, PxiLibraryAbsent) {
-  PluginHost plugin;
-  ASSERT_EQ(plugin.initialize(), 0);
-  cvzeru::IDeviceList* list = nullptr;
-  ASSERT_EQ(plugin.getInterface(0, &list), 0);
-  nCVBREMOS100::tStatus status;
-  list->refresh(&status);
-  EXPECT_EQ(status.code, 0);
-  ASSERT_EQ(list->getCount(), 3u);
-  const char* expectedTokens[] = {
-      "Model=CV PXIe-4521K;PCISlotPath=0000:00:1c.0/0000:03:00.0",
-      "Model=CV PXIe-4522K;PCISlotPath=0000:00:1c.0/0000:04:00.0",
-      "Model=CV PXIe-4525K;PCISlotPath=0000:00:1c.0/0000:05:00.0",
-  };
-  for (uint32_t i = 0; i < 3; ++i) {
-    cvzeru::IDevice* board = list->getDevice(i, 0, &status);
-    ASSERT_NE(board, nullptr);
-    EXPECT_STREQ(board->getPersistentToken(), expectedTokens[i]);
-    EXPECT_STREQ(board->getPxiSlotName(), "");
-    EXPECT_EQ(board->getPciLocationCode(), 0x1003FF00u + (i << 16));
-  }
-  EXPECT_FALSE(list->hasChanged()) << "without the PXI library there is no session to go stale";
-  list->release();
-  EXPECT_EQ(plugin.finalize(), 0);
 }
 
 // No thread, descriptor, mapping or library stays after the last finalise.
