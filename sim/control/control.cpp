@@ -125,6 +125,8 @@ std::vector<LoggedRequest> requestLog() { return model::model().log(false, 0); }
 
 std::vector<LoggedRequest> requestLog(std::uint32_t requestNumber) { return model::model().log(true, requestNumber); }
 
+std::uint64_t requestCount(std::uint32_t requestNumber) { return model::model().count(requestNumber); }
+
 void clearRequestLog() { model::model().clearLog(); }
 
 }  // namespace cvsim

@@ -77,7 +77,7 @@ void Model::noteOpened(int fd, const char* path) {
   record.board = board;
   record.interface = interface;
   record.operation = Operation::open;
-  log_.append(record);
+  append(record);
 }
 
 void Model::noteClosed(int fd) {
@@ -89,12 +89,17 @@ void Model::noteClosed(int fd) {
   record.board = node->board;
   record.interface = node->interface;
   record.operation = Operation::close;
+  append(record);
+}
+
+void Model::append(const LogRecord& record) {
+  if (record.operation == Operation::ioctl) ++counts_[record.number];
   log_.append(record);
 }
 
 int Model::refuse(LogRecord& record, int errnoValue) {
   record.errnoValue = errnoValue;
-  log_.append(record);
+  append(record);
   errno = errnoValue;
   return -1;
 }
@@ -140,7 +145,7 @@ int Model::descriptorRequest(BoardState& state, LogRecord& record, Interface int
     context.setStatus(*injected);
   if (spec.outputSize >= 4) std::memcpy(&record.driverStatus, output + spec.outputSize - 4, 4);
   record.keepOutput(output, spec.outputSize);
-  log_.append(record);
+  append(record);
   return 0;
 }
 
@@ -153,7 +158,7 @@ int Model::registerNotification(LogRecord& record, void* argument) {
   std::memcpy(&registration.port, static_cast<const std::uint8_t*>(argument) + 8, 4);
   std::memcpy(&registration.selector, static_cast<const std::uint8_t*>(argument) + 12, 4);
   registrations_.push_back(registration);
-  log_.append(record);
+  append(record);
   return 0;
 }
 
@@ -161,7 +166,7 @@ int Model::unregisterNotification(LogRecord& record, unsigned long selector) {
   std::erase_if(registrations_, [&](const Registration& r) {
     return r.board == record.board && r.interface == record.interface && r.selector == selector;
   });
-  log_.append(record);
+  append(record);
   return 0;
 }
 
@@ -175,7 +180,7 @@ ssize_t Model::read(int, std::uint32_t board, Interface interface, void*, std::s
   if (!boards_[board]->present) return refuse(record, ENODEV);
   if (auto injected = injections_.take(Operation::read, 0, Injections::Effect::errnoValue, boards_[board]->name))
     return refuse(record, *injected);
-  log_.append(record);
+  append(record);
   return 0;  // nothing to read from a node yet
 }
 
@@ -190,7 +195,7 @@ ssize_t Model::write(int, std::uint32_t board, Interface interface, const void* 
   if (!boards_[board]->present) return refuse(record, ENODEV);
   if (auto injected = injections_.take(Operation::write, 0, Injections::Effect::errnoValue, boards_[board]->name))
     return refuse(record, *injected);
-  log_.append(record);
+  append(record);
   return static_cast<ssize_t>(size);
 }
 
@@ -221,7 +226,7 @@ void* Model::map(std::uint32_t board, Interface interface, void* address, std::s
   record.address = reinterpret_cast<std::uintptr_t>(mapped);
   mappings_[record.address] = {board, interface, length};
   anyMapping_.store(true, std::memory_order_release);
-  log_.append(record);
+  append(record);
   return mapped;
 }
 
@@ -236,7 +241,7 @@ void Model::noteUnmapped(void* address, std::size_t length) {
   record.operation = Operation::unmap;
   record.address = found->first;
   record.length = length;
-  log_.append(record);
+  append(record);
   mappings_.erase(found);
 }
 
@@ -277,6 +282,12 @@ std::vector<LoggedRequest> Model::log(bool onlyNumber, std::uint32_t number) {
     out.push_back(std::move(entry));
   }
   return out;
+}
+
+std::uint64_t Model::count(std::uint32_t number) {
+  std::lock_guard lock(mutex_);
+  const auto found = counts_.find(number);
+  return found == counts_.end() ? 0 : found->second;
 }
 
 void Model::clearLog() {

@@ -43,6 +43,7 @@ class Model {
   Injections& injections() { return injections_; }
   std::mutex& mutex() { return mutex_; }
   std::vector<LoggedRequest> log(bool onlyNumber, std::uint32_t number);
+  std::uint64_t count(std::uint32_t number);
   void clearLog();
   std::vector<NotificationRegistration> registrations();
 
@@ -63,6 +64,7 @@ class Model {
   std::uint32_t boardIndex(const std::string& name);  // created when unknown
   BoardState& boardNamed(const std::string& name);
   int refuse(LogRecord& record, int errnoValue);
+  void append(const LogRecord& record);
   int registerNotification(LogRecord& record, void* argument);
   int unregisterNotification(LogRecord& record, unsigned long selector);
   int descriptorRequest(BoardState& state, LogRecord& record, Interface interface, void* argument,
@@ -73,6 +75,7 @@ class Model {
   RequestLog log_;
   Injections injections_;
   std::vector<Registration> registrations_;
+  std::map<std::uint32_t, std::uint64_t> counts_;  // ioctl requests by number
   std::map<std::uintptr_t, Mapping> mappings_;
   std::atomic<bool> anyMapping_{false};  // spares every other munmap the lock
 };

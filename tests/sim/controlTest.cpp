@@ -164,6 +164,7 @@ TEST(RequestLog, KeepsTheNewestRequestsWhenFull) {
   cvsimtest::Node node(cvsimtest::productNode("board0"));
   std::vector<std::uint8_t> input(8, 0), output(8);
   constexpr std::uint32_t kKept = 65536;
+  const std::uint64_t before = cvsim::requestCount(0x80208316);
   for (std::uint32_t i = 0; i < kKept + 9; ++i) {
     std::memcpy(input.data(), &i, 4);
     ASSERT_EQ(node.request(0x80208316, input, output), 0);
@@ -174,6 +175,7 @@ TEST(RequestLog, KeepsTheNewestRequestsWhenFull) {
   EXPECT_EQ(cvsimtest::get<std::uint32_t>(log.front().input, 0), 9u);
   EXPECT_EQ(cvsimtest::get<std::uint32_t>(log.back().input, 0), kKept + 8);
   EXPECT_EQ(log.back().sequence - log.front().sequence, kKept - 1);
+  EXPECT_EQ(cvsim::requestCount(0x80208316) - before, kKept + 9);
   cvsim::clearRequestLog();
   EXPECT_TRUE(cvsim::requestLog().empty());
 }

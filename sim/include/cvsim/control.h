@@ -59,7 +59,8 @@ void setIoValue(const std::string& board, std::uint32_t value);
 
 // A window mapping as the model sees it: the shared memory behind every
 // mapping of window `index` of the board's interface. Null and 0 before the
-// first mapping of that window.
+// first mapping of that window; valid until a longer mapping of the same
+// window grows it.
 struct WindowView {
   void* address = nullptr;
   std::size_t length = 0;
@@ -104,6 +105,9 @@ struct LoggedRequest {
 
 // The most recent requests (up to 65536 are kept), oldest first.
 std::vector<LoggedRequest> requestLog();
+// How many ioctl requests with this number the model has seen since it
+// started (refused ones included), however many the log still holds.
+std::uint64_t requestCount(std::uint32_t requestNumber);
 // Only ioctl requests with this number.
 std::vector<LoggedRequest> requestLog(std::uint32_t requestNumber);
 void clearRequestLog();
