@@ -1,0 +1,97 @@
+// The device manager itself on two simulated boards: discovery, the change
+// counter, the shared proxies and the observer's rescans.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "cvmalenoostrau/source/pciModelNameIdentifierCodegen.h"
+#include "cvmalenoostrau/source/pluginSingletons.h"
+#include "cvsim/control.h"
+#include "errors/exception.h"
+
+namespace {
+
+using Manager = cvmalenoostrau::DeviceManager;
+
+class DeviceManagerOnBoards : public testing::Test {
+ protected:
+  DeviceManagerOnBoards() : pxi(pxiStatus) {}
+
+  // Without the PXI library, boards are described by their slot paths.
+  cverr::Status pxiStatus{-52005};
+  cvzeru::UlmoLibrary pxi;
+  cvmalenoostrak::PciModelNameIdentifierCodegen names;
+  Manager manager{cvmalenoostrau::kInterfaceClassName, names, pxi};
+};
+
+TEST_F(DeviceManagerOnBoards, EveryRescanCountsUpAndListsInPathOrder) {
+  EXPECT_TRUE(manager.hasChangedSince(1));
+  EXPECT_FALSE(manager.hasChangedSince(0));
+  manager.rescan();
+  manager.rescan();
+  uint64_t generation = 0;
+  const cvzeru::DeviceInfoList boards = manager.listDevices(&generation);
+  EXPECT_EQ(generation, 2u);
+  ASSERT_EQ(boards.size(), 2u);
+  EXPECT_LT(boards[0]->interfacePath, boards[1]->interfacePath);
+  EXPECT_EQ(boards[0]->persistentToken, "Model=CV PXIe-4521K;PCISlotPath=0000:00:1c.0/0000:03:00.0");
+  EXPECT_EQ(boards[0]->pxiSlotName, "");
+  EXPECT_STREQ(boards[0]->interfaceClassName, "cvmalenoostrak_cvmalenoostra");
+  EXPECT_EQ(boards[1]->pciLocationCode, 0x1004FF00u);
+}
+
+TEST_F(DeviceManagerOnBoards, SessionsOfABoardShareOneProxyWhileItIsValid) {
+  manager.rescan();
+  const std::string path = manager.listDevices(nullptr)[0]->interfacePath;
+  auto first = manager.getInterfaceProxy(path);
+  auto second = manager.getInterfaceProxy(path);
+  EXPECT_EQ(first, second);
+
+  cvsim::setInterfaceValid("board0", false);
+  auto renewed = manager.getInterfaceProxy(path);
+  cvsim::setInterfaceValid("board0", true);
+  EXPECT_NE(renewed, first) << "a proxy the driver no longer accepts is replaced";
+
+  std::weak_ptr<nCVMALENOOSTRAU_24_0::tInterfaceProxy_cvmalenoostra> released = renewed;
+  first.reset();
+  second.reset();
+  renewed.reset();
+  EXPECT_TRUE(released.expired()) << "the manager keeps only a weak reference";
+  EXPECT_NE(manager.getInterfaceProxy(path), nullptr);
+}
+
+TEST_F(DeviceManagerOnBoards, AnUnknownPathIsNotFound) {
+  manager.rescan();
+  try {
+    manager.getInterfaceProxy("/dev/cv/nothing");
+    FAIL() << "an unknown path must be refused";
+  } catch (const cverr::ExceptionBase& failure) {
+    EXPECT_EQ(failure.code(), -52006);
+  }
+}
+
+TEST_F(DeviceManagerOnBoards, TheObserverRescansWhenANodeArrives) {
+  manager.rescan();
+  manager.startObserver();
+  cvsim::addBoard(cvsim::defaultBoard(2));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!manager.hasChangedSince(1) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  uint64_t generation = 0;
+  EXPECT_EQ(manager.listDevices(&generation).size(), 3u);
+  EXPECT_GT(generation, 1u);
+  manager.stopObserver();
+  cvsim::removeBoard("board2", cvsim::HotPlugOrder::treeFirst);
+}
+
+TEST_F(DeviceManagerOnBoards, DestroyingAManagerWhoseObserverWaitsEndsTheThread) {
+  auto waiting = std::make_unique<Manager>(cvmalenoostrau::kInterfaceClassName, names, pxi);
+  waiting->rescan();
+  waiting->startObserver();
+  waiting.reset();
+  SUCCEED();
+}
+
+}  // namespace
