@@ -30,7 +30,9 @@ bool libraryPathNamesStandins() {
   while (start <= entries.size()) {
     const auto end = entries.find(':', start);
     const std::string entry = entries.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (entry.rfind(root, 0) == 0) return true;
+    char resolved[PATH_MAX];
+    const std::string canonical = ::realpath(entry.c_str(), resolved) ? resolved : entry;
+    if (canonical.rfind(root, 0) == 0) return true;
     if (end == std::string::npos) break;
     start = end + 1;
   }

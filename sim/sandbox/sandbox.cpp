@@ -208,6 +208,9 @@ void enterSandbox(const SandboxOptions& options) {
   provideDirectory("/var/local/corvane");
   makeDirectory("/var/local/corvane/cv-maleno");
   provideDirectory("/etc/corvane");
+  // Mirrored DMA buffers get their backing files in "/tmp": the machine's
+  // files stay visible, what the process makes there stays private.
+  overlayDirectory("/tmp");
   finishStaging();
   makeDirectory(tree::kDriverRoot);
   makeDirectory(tree::kSimRoot);

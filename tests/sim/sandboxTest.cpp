@@ -50,11 +50,12 @@ TEST(Sandbox, KeepsTheMachinesFilesReadableUnderAnOverlay) {
 TEST(Sandbox, ShowsNothingToTheMachine) {
   std::ofstream("/etc/corvane/written-inside") << "x";
   std::ofstream("/var/local/corvane/cv-maleno/written-inside") << "x";
+  std::ofstream("/tmp/cvsim-written-inside") << "x";
   ASSERT_TRUE(exists("/etc/corvane/written-inside"));
   CVSIM_EXPECT_OUTSIDE(([] {
     return !exists("/dev/cv/board0\\cvmalenoostrak_cvmalenoostra\\0") && !exists("/proc/driver/cv/board0") &&
            !exists("/proc/driver/cvsim") && !exists("/etc/corvane/written-inside") &&
-           !exists("/var/local/corvane/cv-maleno/written-inside");
+           !exists("/var/local/corvane/cv-maleno/written-inside") && !exists("/tmp/cvsim-written-inside");
   }));
 }
 
