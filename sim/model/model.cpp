@@ -1,6 +1,5 @@
 #include "model/model.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,7 +9,6 @@
 
 #include "cvsim/sandbox.h"
 #include "interpose/nodeTable.h"
-#include "interpose/realFunctions.h"
 #include "model/requestTable.h"
 
 namespace cvsim::model {
@@ -170,81 +168,6 @@ int Model::unregisterNotification(LogRecord& record, unsigned long selector) {
   return 0;
 }
 
-ssize_t Model::read(int, std::uint32_t board, Interface interface, void*, std::size_t size) {
-  std::lock_guard lock(mutex_);
-  LogRecord record;
-  record.board = board;
-  record.interface = interface;
-  record.operation = Operation::read;
-  record.length = size;
-  if (!boards_[board]->present) return refuse(record, ENODEV);
-  if (auto injected = injections_.take(Operation::read, 0, Injections::Effect::errnoValue, boards_[board]->name))
-    return refuse(record, *injected);
-  append(record);
-  return 0;  // nothing to read from a node yet
-}
-
-ssize_t Model::write(int, std::uint32_t board, Interface interface, const void* data, std::size_t size) {
-  std::lock_guard lock(mutex_);
-  LogRecord record;
-  record.board = board;
-  record.interface = interface;
-  record.operation = Operation::write;
-  record.length = size;
-  record.keepInput(data, static_cast<std::uint32_t>(std::min<std::size_t>(size, 64)));
-  if (!boards_[board]->present) return refuse(record, ENODEV);
-  if (auto injected = injections_.take(Operation::write, 0, Injections::Effect::errnoValue, boards_[board]->name))
-    return refuse(record, *injected);
-  append(record);
-  return static_cast<ssize_t>(size);
-}
-
-void* Model::map(std::uint32_t board, Interface interface, void* address, std::size_t length, int protection,
-                 int flags, off_t offset) {
-  std::lock_guard lock(mutex_);
-  BoardState& state = *boards_[board];
-  const long page = ::sysconf(_SC_PAGESIZE);
-  LogRecord record;
-  record.board = board;
-  record.interface = interface;
-  record.operation = Operation::map;
-  record.length = length;
-  record.protection = protection;
-  record.windowIndex = static_cast<std::uint32_t>(offset / page);
-  auto fail = [&](int errnoValue) {
-    refuse(record, errnoValue);
-    return MAP_FAILED;
-  };
-  if (!state.present) return fail(ENODEV);
-  if (offset < 0 || offset % page != 0 || length == 0) return fail(EINVAL);
-  if (auto injected = injections_.take(Operation::map, 0, Injections::Effect::errnoValue, state.name))
-    return fail(*injected);
-  Window& window = state.windows[{interface, record.windowIndex}];
-  if (!window.reserve(length)) return fail(errno);
-  void* mapped = real::mmap(address, length, protection, flags, window.descriptor(), 0);
-  if (mapped == MAP_FAILED) return fail(errno);
-  record.address = reinterpret_cast<std::uintptr_t>(mapped);
-  mappings_[record.address] = {board, interface, length};
-  anyMapping_.store(true, std::memory_order_release);
-  append(record);
-  return mapped;
-}
-
-void Model::noteUnmapped(void* address, std::size_t length) {
-  if (!anyMapping_.load(std::memory_order_acquire)) return;
-  std::lock_guard lock(mutex_);
-  const auto found = mappings_.find(reinterpret_cast<std::uintptr_t>(address));
-  if (found == mappings_.end()) return;
-  LogRecord record;
-  record.board = found->second.board;
-  record.interface = found->second.interface;
-  record.operation = Operation::unmap;
-  record.address = found->first;
-  record.length = length;
-  append(record);
-  mappings_.erase(found);
-}
-
 void Model::addBoard(const std::string& name) {
   std::lock_guard lock(mutex_);
   boardNamed(name).present = true;
@@ -255,52 +178,6 @@ void Model::removeBoard(const std::string& name) {
   boardNamed(name).present = false;
   const std::uint32_t index = boardIndex(name);
   std::erase_if(registrations_, [&](const Registration& r) { return r.board == index; });
-}
-
-std::vector<LoggedRequest> Model::log(bool onlyNumber, std::uint32_t number) {
-  std::lock_guard lock(mutex_);
-  std::vector<LoggedRequest> out;
-  for (const LogRecord& r : log_.records()) {
-    if (onlyNumber && (r.operation != Operation::ioctl || r.number != number)) continue;
-    LoggedRequest entry;
-    entry.sequence = r.sequence;
-    entry.board = boards_[r.board]->name;
-    entry.interface = r.interface;
-    entry.operation = r.operation;
-    entry.number = r.number;
-    entry.argument = r.argument;
-    entry.inputSize = r.inputSize;
-    entry.outputSize = r.outputSize;
-    entry.input.assign(r.input.begin(), r.input.begin() + r.inputKept);
-    entry.output.assign(r.output.begin(), r.output.begin() + r.outputKept);
-    entry.errnoValue = r.errnoValue;
-    entry.driverStatus = r.driverStatus;
-    entry.length = r.length;
-    entry.windowIndex = r.windowIndex;
-    entry.protection = r.protection;
-    entry.address = r.address;
-    out.push_back(std::move(entry));
-  }
-  return out;
-}
-
-std::uint64_t Model::count(std::uint32_t number) {
-  std::lock_guard lock(mutex_);
-  const auto found = counts_.find(number);
-  return found == counts_.end() ? 0 : found->second;
-}
-
-void Model::clearLog() {
-  std::lock_guard lock(mutex_);
-  log_.clear();
-}
-
-std::vector<NotificationRegistration> Model::registrations() {
-  std::lock_guard lock(mutex_);
-  std::vector<NotificationRegistration> out;
-  for (const Registration& r : registrations_)
-    out.push_back({boards_[r.board]->name, r.interface, r.cookie, r.port, r.selector});
-  return out;
 }
 
 }  // namespace cvsim::model

@@ -1,0 +1,52 @@
+// What the control API reads back from the model.
+#include "model/model.h"
+
+namespace cvsim::model {
+
+std::vector<LoggedRequest> Model::log(bool onlyNumber, std::uint32_t number) {
+  std::lock_guard lock(mutex_);
+  std::vector<LoggedRequest> out;
+  for (const LogRecord& r : log_.records()) {
+    if (onlyNumber && (r.operation != Operation::ioctl || r.number != number)) continue;
+    LoggedRequest entry;
+    entry.sequence = r.sequence;
+    entry.board = boards_[r.board]->name;
+    entry.interface = r.interface;
+    entry.operation = r.operation;
+    entry.number = r.number;
+    entry.argument = r.argument;
+    entry.inputSize = r.inputSize;
+    entry.outputSize = r.outputSize;
+    entry.input.assign(r.input.begin(), r.input.begin() + r.inputKept);
+    entry.output.assign(r.output.begin(), r.output.begin() + r.outputKept);
+    entry.errnoValue = r.errnoValue;
+    entry.driverStatus = r.driverStatus;
+    entry.length = r.length;
+    entry.windowIndex = r.windowIndex;
+    entry.protection = r.protection;
+    entry.address = r.address;
+    out.push_back(std::move(entry));
+  }
+  return out;
+}
+
+std::uint64_t Model::count(std::uint32_t number) {
+  std::lock_guard lock(mutex_);
+  const auto found = counts_.find(number);
+  return found == counts_.end() ? 0 : found->second;
+}
+
+void Model::clearLog() {
+  std::lock_guard lock(mutex_);
+  log_.clear();
+}
+
+std::vector<NotificationRegistration> Model::registrations() {
+  std::lock_guard lock(mutex_);
+  std::vector<NotificationRegistration> out;
+  for (const Registration& r : registrations_)
+    out.push_back({boards_[r.board]->name, r.interface, r.cookie, r.port, r.selector});
+  return out;
+}
+
+}  // namespace cvsim::model
