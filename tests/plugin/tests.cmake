@@ -11,3 +11,8 @@ cv_test(NAME plugin
   NO_MAIN)
 target_compile_definitions(test_plugin PRIVATE CV_PLUGIN_PATH="$<TARGET_SONAME_FILE:cvmalenoostrau>")
 add_dependencies(test_plugin cvmalenoostrau cvsim_standins)
+
+# `cvhost list` under the launcher, as the demonstration runs it.
+add_test(NAME plugin_cvhost_list COMMAND $<TARGET_FILE:cvsim> run --boards 3 -- $<TARGET_FILE:cvhost> list)
+set_tests_properties(plugin_cvhost_list PROPERTIES TIMEOUT 120
+  PASS_REGULAR_EXPRESSION "2   CV PXIe-4525K   PXI1Slot4   0x1005FF00  Model=CV PXIe-4525K.Chassis=1.Slot=4")
