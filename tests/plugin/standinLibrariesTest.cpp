@@ -71,6 +71,7 @@ class StandinScenario : public testing::Test {
     EXPECT_EQ(plugin.getInterface(0, &list), kNotLoaded) << "the count stays 0";
     EXPECT_EQ(plugin.finalize(), kInternalError);
     EXPECT_FALSE(isMapped("libcvtrevoapi.so")) << "the binding unloads what it loaded";
+    EXPECT_FALSE(isMapped("libcvulmo.so")) << "the PXI binding built before it is undone too";
   }
 
   // What the binding reports about the first missing symbol.
