@@ -1,0 +1,52 @@
+// The device iterator over the platform's interface enumeration, with the
+// default token built from the board's PCI identity.
+#pragma once
+
+#include <boost/noncopyable.hpp>
+#include <memory>
+
+#include "cvbremo/protons/devices/tDeviceInterfaceIterator.h"
+#include "cvjsonconfig/deviceIterator.h"
+
+namespace cvjsonconfig::internal {
+
+class BREMODeviceIteratorWithBusToken : public DeviceIteratorInterface, private boost::noncopyable {
+ public:
+  // Enumeration failures are thrown with their code alone.
+  explicit BREMODeviceIteratorWithBusToken(const char* interfaceClassName);
+  ~BREMODeviceIteratorWithBusToken() override;
+
+  std::string getBusString(const char* name) override;
+  bool getBusU32(const char* name, uint32_t* value) override;
+  std::string getDeviceString(const char* name) override;
+  bool getDeviceU32(const char* name, uint32_t* value) override;
+  std::string getInterfacePath() override;
+  std::string getPersistentToken() override { return makeBusToken(); }
+  std::string getDeviceName() override;
+  void next() override;
+  bool isEnd() override;
+
+  // "PCI:VEN_%04X&DEV_%04X&SUBSYS_%04X%04X&REV_%02X/" and the slot path.
+  std::string makeBusToken();
+
+ private:
+  std::string readString(const char* group, const char* name);
+  bool readU32(const char* group, const char* name, uint32_t* value);
+
+  std::unique_ptr<nCVMALENOOSTRAU_24_0::nCVBREMO000::tDeviceInterfaceIterator> enumeration_;
+};
+
+class BREMODeviceIteratorFactoryForBus : public DeviceIteratorFactoryInterface, private boost::noncopyable {
+ public:
+  // The name is not copied.
+  explicit BREMODeviceIteratorFactoryForBus(const char* interfaceClassName) : interfaceClassName_(interfaceClassName) {}
+  DeviceIteratorInterface* createIterator() override;
+
+ protected:
+  const char* interfaceClassName() const { return interfaceClassName_; }
+
+ private:
+  const char* interfaceClassName_;
+};
+
+}  // namespace cvjsonconfig::internal

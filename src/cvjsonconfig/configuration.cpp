@@ -1,0 +1,121 @@
+#include "cvjsonconfig/configuration.h"
+
+#include <exception>
+
+#include "cvjsonconfig/formatVersion.h"
+#include "cvjsonlh/cJSONUtils.h"
+#include "cvjsonlh/jsonPtr.h"
+#include "debugprint/debugPrint.h"
+
+namespace cvjsonconfig {
+namespace {
+
+constexpr int32_t kFatalLevel = 0x4000;
+
+// The recovery copy must stand for content: an empty or broken copy is what a
+// failure while writing the copy itself leaves behind.
+bool isUsableCopy(const std::string& text) {
+  if (text.empty()) return false;
+  cJSONUtils::JsonPtr parsed(cJSON_Parse(text.c_str()));
+  return parsed.get() != nullptr;
+}
+
+std::string defaultDocumentText() {
+  cJSONUtils::JsonPtr document(createDefaultDocument());
+  return cJSONUtils::print(document.get());
+}
+
+}  // namespace
+
+Configuration::Configuration(LockableFile* file, DeviceIteratorInterface* iterator,
+                             AttributeProviderInterface* provider, UpdateableInterface* observer)
+    : file_(file), observer_(observer) {
+  file_->lock();
+  try {
+    load(iterator, provider);
+  } catch (...) {
+    file_->unlock();
+    throw;
+  }
+}
+
+Configuration::~Configuration() { file_->unlock(); }
+
+void Configuration::readCommittedText(std::string& text) {
+  std::optional<std::string> copy = file_->readRecoveryCopy();
+  if (copy && isUsableCopy(*copy)) {
+    text = std::move(*copy);
+    baseline_.reset();
+    committed_ = text;
+    return;
+  }
+  if (copy) file_->discardRecoveryCopy();
+  file_->readAll(text);
+  baseline_ = text;
+  committed_ = text.empty() ? defaultDocumentText() : text;
+}
+
+void Configuration::load(DeviceIteratorInterface* iterator, AttributeProviderInterface* provider) {
+  cJSONUtils::JsonPtr document;
+  try {
+    std::string text;
+    readCommittedText(text);
+    if (!text.empty()) {
+      document.reset(cJSONUtils::parse(text.c_str()));
+      checkFormatVersion(document.get());
+    } else {
+      document.reset(createDefaultDocument());
+    }
+    mergePresentDevices(document.get(), iterator, provider);
+    commit();
+  } catch (const std::exception& failure) {
+    CVSDBG_LOG(kFatalLevel, "Fatal configuration error! %s", failure.what());
+    throw;
+  }
+}
+
+void Configuration::addStoredDevices(cJSON* devices, AttributeProviderInterface* provider) {
+  for (cJSON* member = devices->child; member; member = member->next) {
+    // A token stored twice: the first member wins.
+    if (data_.findEntry(member->string)) continue;
+    cJSONUtils::JsonPtr persistent(cJSONUtils::duplicate(member));
+    cJSONUtils::JsonPtr volatileObject(cJSONUtils::createObject());
+    if (provider) provider->provide(nullptr, data_, persistent.get(), volatileObject.get());
+    data_.addEntry(member->string, persistent.release(), volatileObject.release());
+  }
+}
+
+void Configuration::addPresentDevice(cJSON* devices, DeviceIteratorInterface& iterator,
+                                     AttributeProviderInterface* provider) {
+  const std::string token = iterator.getPersistentToken();
+  cJSONUtils::JsonPtr persistent;
+  const cJSON* stored = data_.findEntry(token.c_str()) ? cJSONUtils::findMemberExact(devices, token.c_str()) : nullptr;
+  // A present board's settings must be an object, or no alias could ever be kept for it.
+  persistent.reset(cJSONUtils::isObject(stored) ? cJSONUtils::duplicate(stored) : cJSONUtils::createObject());
+  cJSONUtils::JsonPtr volatileObject(cJSONUtils::createObject());
+  if (provider) provider->provide(&iterator, data_, persistent.get(), volatileObject.get());
+  if (data_.findEntry(token.c_str())) data_.removeEntry(token);
+  data_.addEntry(token, persistent.release(), volatileObject.release());
+}
+
+void Configuration::mergePresentDevices(cJSON* document, DeviceIteratorInterface* iterator,
+                                        AttributeProviderInterface* provider) {
+  cJSON* devices = cJSONUtils::getObjectItem(document, "devices");
+  cJSONUtils::requireObject(devices);
+  addStoredDevices(devices, provider);
+  if (!iterator) return;
+  for (; !iterator->isEnd(); iterator->next()) addPresentDevice(devices, *iterator, provider);
+}
+
+void Configuration::commit() {
+  const std::string text = cJSONUtils::print(data_.getDocument());
+  // Texts, not trees, are compared: trees match member names ignoring case,
+  // and tokens that differ only in case would then never settle.
+  if (baseline_ && *baseline_ == text) return;
+  file_->rewrite(text, committed_);
+  baseline_ = text;
+  committed_ = text;
+  if (observer_) observer_->update(data_);
+}
+
+}  // namespace cvjsonconfig

@@ -1,0 +1,53 @@
+#include <cstring>
+
+#include "cvjsonlh/cJSONUtils.h"
+
+namespace cJSONUtils {
+
+bool equals(const cJSON* a, const cJSON* b) {
+  if (a == b) return true;
+  if (!a || !b || a->type != b->type) return false;
+  switch (a->type) {
+    case kTypeFalse:
+    case kTypeTrue:
+    case kTypeNull:
+      return true;
+    case kTypeNumber:
+      requireNumber(a);
+      requireNumber(b);
+      return a->valuedouble == b->valuedouble;
+    case kTypeString:
+      return std::strcmp(getCString(a), getCString(b)) == 0;
+    case kTypeArray:
+      return arrayEquals(a, b);
+    case kTypeObject:
+      return objectEquals(a, b);
+    default:
+      return false;
+  }
+}
+
+bool arrayEquals(const cJSON* a, const cJSON* b) {
+  requireArray(a);
+  requireArray(b);
+  const cJSON* left = a->child;
+  const cJSON* right = b->child;
+  for (; left && right; left = left->next, right = right->next) {
+    if (!equals(left, right)) return false;
+  }
+  return !left && !right;
+}
+
+bool objectEquals(const cJSON* a, const cJSON* b) {
+  requireObject(a);
+  requireObject(b);
+  int count = 0;
+  for (const cJSON* member = a->child; member; member = member->next) {
+    const cJSON* other = cJSON_GetObjectItem(b, member->string);
+    if (!other || !equals(member, other)) return false;
+    ++count;
+  }
+  return cJSON_GetArraySize(b) == count;
+}
+
+}  // namespace cJSONUtils

@@ -1,0 +1,1 @@
+cv_module(NAME cvjsonlh DEPS cv_errors cjson)
