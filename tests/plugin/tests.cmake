@@ -3,7 +3,7 @@
 cv_test(NAME plugin
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/pluginLifecycleTest.cpp ${CMAKE_CURRENT_LIST_DIR}/deviceListTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/hotPlugTest.cpp ${CMAKE_CURRENT_LIST_DIR}/standinLibrariesTest.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/routeClientBindingTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/routeClientBindingTest.cpp ${CMAKE_CURRENT_LIST_DIR}/hostInterfaceSlotsTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/pluginHost.cpp ${CMAKE_CURRENT_LIST_DIR}/processCensus.cpp
           ${CMAKE_CURRENT_LIST_DIR}/childProcess.cpp ${CMAKE_CURRENT_LIST_DIR}/sandboxBoards.cpp
   DEPS cvsim_gtest_main cv_cvtrevo cv_pxiquery cv_errors ${CMAKE_DL_LIBS}
