@@ -1,5 +1,6 @@
 #include "model/requestTable.h"
 
+#include "model/dmaHandlers.h"
 #include "model/handlers.h"
 
 namespace cvsim::model {
@@ -29,13 +30,13 @@ constexpr RequestSpec kRequests[] = {
     {0x4020831e, "reserveIrqContext", P, 4, 4, acceptRequest},
     {0x4020831f, "unreserveIrqContext", P, 4, 4, acceptRequest},
     {0x40208320, "waitOnIrqs", P, 12, 12, acceptRequest},
-    {0x40208328, "releaseBuffer", P, 16, 4, acceptRequest},
-    {0x40208329, "startFifo", P, 16, 4, acceptRequest},
-    {0x4020832a, "stopFifo", P, 16, 4, acceptRequest},
-    {0x4020832b, "waitForBytes", P, 32, 16, acceptRequest},
-    {0x4020832c, "releaseBytes", P, 32, 4, acceptRequest},
-    {0x4020832d, "unconfigureFifo", P, 16, 4, acceptRequest},
-    {0x4020832e, "configureBuffer", P, 56, 4, acceptRequest},
+    {0x40208328, "releaseBuffer", P, 16, 4, handleReleaseBuffer},
+    {0x40208329, "startFifo", P, 16, 4, handleStartFifo},
+    {0x4020832a, "stopFifo", P, 16, 4, handleStopFifo},
+    {0x4020832b, "waitForBytes", P, 32, 16, handleWaitForBytes},
+    {0x4020832c, "releaseBytes", P, 32, 4, handleReleaseBytes},
+    {0x4020832d, "unconfigureFifo", P, 16, 4, handleUnconfigureFifo},
+    {0x4020832e, "configureBuffer", P, 56, 4, handleConfigureBuffer},
     {0x40208332, "writeFlashImage", P, 16, 4, acceptRequest},
     {0x40208333, "setFlashValue", P, 8, 4, acceptRequest},
     {0x80208334, "getFlashValue", P, 4, 8, acceptRequest},

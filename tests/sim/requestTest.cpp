@@ -78,9 +78,9 @@ TEST_F(Requests, EveryRequestIsTakenWithItsSizesAndRefusedWithOthers) {
 }
 
 TEST_F(Requests, AcceptedRequestsAnswerAZeroedRecord) {
-  Bytes output(16, 0xEE);
-  ASSERT_EQ(product.request(0x4020832b, Bytes(32, 0), output), 0);  // waitForBytes
-  EXPECT_EQ(output, Bytes(16, 0));
+  Bytes output(8, 0xEE);
+  ASSERT_EQ(product.request(0x80203701, Bytes(4, 0), output), 0);  // getKemValue
+  EXPECT_EQ(output, Bytes(8, 0));
 }
 
 TEST_F(Requests, UnknownNumbersAndMissingRecordsAreRefused) {

@@ -1,0 +1,94 @@
+// The DMA engine of one board: per FIFO the buffer record the host gave, the
+// cumulative byte counts since startFifo, and the FPGA side's data. Every
+// function here runs under the model's mutex; the engine reads and writes the
+// host ring only then, so once a request that ends ring access (stop,
+// unconfigure, releaseBuffer) has returned, nothing touches the ring any more.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "cvsim/dma.h"
+
+namespace cvsim::model {
+
+struct BoardState;
+
+namespace dma {
+
+using Clock = std::chrono::steady_clock;
+
+struct Fault {
+  std::uint32_t requestNumber;
+  std::int32_t status;
+  unsigned remaining;
+};
+
+struct Fifo {
+  FifoDirection direction = FifoDirection::unknown;
+  bool configured = false;
+  FifoBufferView buffer;
+  std::uint64_t ownerToken = 0;
+  bool started = false;
+  // Counts up on every start and stop, so a blocked wait sees that the run it
+  // waited in has ended even when a new one began meanwhile.
+  std::uint64_t run = 0;
+  std::uint64_t transferred = 0;
+  std::uint64_t released = 0;
+  // FPGA-side bytes (see FifoState::fpgaBytes), read from fpgaHead on.
+  std::vector<std::uint8_t> fpgaData;
+  std::size_t fpgaHead = 0;
+  std::optional<std::uint32_t> loopInto;
+  bool counterOnly = false;
+  bool paused = false;
+  std::uint64_t bytesPerSecond = 0;
+  Clock::time_point rateOrigin{};
+  std::uint64_t movedSinceOrigin = 0;
+  std::vector<Fault> faults;
+  FifoState counts;  // only the request counters and `waiting` are kept here
+};
+
+struct Board {
+  std::map<std::uint32_t, Fifo> fifos;
+  std::condition_variable changed;
+  // Between prepareResetOrAbort and the reset, abort or download: every wait
+  // returns at once, reporting the FIFO stopped.
+  bool resetPending = false;
+};
+
+Board& boardOf(BoardState& state);
+Fifo& fifoOf(Board& board, std::uint32_t number);
+
+// Moves what the FIFO's mode, room, data and rate allow now, following loops
+// in both directions; wakes the waiters when anything changed.
+void advance(Board& board, std::uint32_t number);
+// Bytes the host may use in all since startFifo: filled (target to host) or
+// ring bytes plus emptied (host to target).
+std::uint64_t availableBytes(const Fifo& fifo);
+// The most the host may ever ask for in the current run.
+std::uint64_t reachableBytes(const Fifo& fifo);
+// Whether a limited rate keeps data back that time alone will let through.
+bool rateHolding(const Fifo& fifo);
+
+void start(Board& board, std::uint32_t number);
+void stop(Board& board, std::uint32_t number);
+void forgetBuffer(Board& board, std::uint32_t number);
+
+// A pending fault for this request, taken.
+std::optional<std::int32_t> takeFault(Fifo& fifo, std::uint32_t requestNumber);
+
+// Hooks for the board model's image requests.
+// The 37-byte FIFO records of configurePersonality give each FIFO's direction.
+void noteChannels(BoardState& state, const std::uint8_t* records, std::size_t bytes);
+// prepareResetOrAbort: blocked waits return, reporting the FIFO stopped.
+void prepareReset(BoardState& state);
+// resetFpga, abortFpga, downloadBitstream: every FIFO stops, its buffer
+// record stays, so the host restarts it with startFifo alone.
+void stopAfterReset(BoardState& state);
+
+}  // namespace dma
+}  // namespace cvsim::model

@@ -1,0 +1,2 @@
+cv_test(NAME dma_engine SOURCES ${CMAKE_CURRENT_LIST_DIR}/engineTest.cpp
+  NO_MAIN DEPS cvsim_gtest_main cv_codegenProxies cv_bremoDevices LABELS threads)
