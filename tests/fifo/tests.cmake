@@ -1,3 +1,6 @@
 cv_test(NAME fifo_buffers
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/hostBufferTest.cpp ${CMAKE_CURRENT_LIST_DIR}/childWithFilter.cpp
   DEPS cv_fifo)
+cv_test(NAME fifo_properties
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/fifoPropertiesTest.cpp ${CMAKE_CURRENT_LIST_DIR}/fakeFifoProxy.cpp
+  DEPS cv_fifo)

@@ -64,6 +64,9 @@ class Attribute : public virtual iattr::AttributeInterface<T>,
         setter_(setter != nullptr ? setter : &NullSetter<T>::instance()) {}
   ~Attribute() override = default;
 
+  // On the attribute itself, the desired value in its own type.
+  using detail::DesiredReader<T>::getDesiredValue;
+
   iattr::AttributeInterface<T>& getAttributeInterface() override { return *this; }
 
   uint32_t getId() const override { return id_; }
