@@ -4,3 +4,6 @@ cv_test(NAME fifo_buffers
 cv_test(NAME fifo_properties
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/fifoPropertiesTest.cpp ${CMAKE_CURRENT_LIST_DIR}/fakeFifoProxy.cpp
   DEPS cv_fifo)
+cv_test(NAME fifo_strategy
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/fifoStrategyTest.cpp ${CMAKE_CURRENT_LIST_DIR}/fakeFifoProxy.cpp
+  DEPS cv_fifo)
