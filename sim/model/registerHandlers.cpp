@@ -1,4 +1,5 @@
 #include "model/boardState.h"
+#include "model/fpgaModel.h"
 #include "model/handlers.h"
 
 namespace cvsim::model {
@@ -33,6 +34,7 @@ void handleRead32(RequestContext& request) {
 
 void handleWrite32(RequestContext& request) {
   request.board.registers.write32(request.in<std::uint32_t>(0), request.in<std::uint32_t>(4));
+  fpga::noteRegisterWritten(request.board, request.in<std::uint32_t>(0), request.in<std::uint32_t>(4));
   request.setStatus(0);
 }
 

@@ -1,6 +1,7 @@
 #include "model/requestTable.h"
 
 #include "model/dmaHandlers.h"
+#include "model/fpgaHandlers.h"
 #include "model/handlers.h"
 
 namespace cvsim::model {
@@ -15,21 +16,21 @@ constexpr RequestSpec kRequests[] = {
     {0x80208300, "getAttribute", P, 8, 8, handleGetAttribute},
     {0x40208301, "setAttribute", P, 12, 4, handleSetAttribute},
     {0x80208302, "isInterfaceValid", P, 4, 8, handleIsInterfaceValid},
-    {0x4020830a, "configurePersonality", P, 48, 8, acceptRequest},
-    {0x4020830b, "closeSession", P, 16, 0, acceptRequest},
-    {0x4020830c, "downloadBitstream", P, 16, 4, acceptRequest},
-    {0x4020830d, "prepareResetOrAbort", P, 4, 4, acceptRequest},
-    {0x4020830e, "resetFpga", P, 4, 4, acceptRequest},
-    {0x4020830f, "abortFpga", P, 4, 4, acceptRequest},
+    {0x4020830a, "configurePersonality", P, 48, 8, handleConfigurePersonality},
+    {0x4020830b, "closeSession", P, 16, 0, handleCloseSession},
+    {0x4020830c, "downloadBitstream", P, 16, 4, handleDownloadBitstream},
+    {0x4020830d, "prepareResetOrAbort", P, 4, 4, handlePrepareResetOrAbort},
+    {0x4020830e, "resetFpga", P, 4, 4, handleResetFpga},
+    {0x4020830f, "abortFpga", P, 4, 4, handleAbortFpga},
     {0x40208310, "genericRequest", P, 48, 4, acceptRequest},
     {0x80208314, "readBlock", P, 32, 4, handleReadBlock},
     {0x40208315, "writeBlock", P, 32, 4, handleWriteBlock},
     {0x80208316, "read32", P, 8, 8, handleRead32},
     {0x40208317, "write32", P, 12, 4, handleWrite32},
     {0x00208318, "getIoValue", P, 4, 8, handleGetIoValue},
-    {0x4020831e, "reserveIrqContext", P, 4, 4, acceptRequest},
-    {0x4020831f, "unreserveIrqContext", P, 4, 4, acceptRequest},
-    {0x40208320, "waitOnIrqs", P, 12, 12, acceptRequest},
+    {0x4020831e, "reserveIrqContext", P, 4, 4, handleReserveIrqContext},
+    {0x4020831f, "unreserveIrqContext", P, 4, 4, handleUnreserveIrqContext},
+    {0x40208320, "waitOnIrqs", P, 12, 12, handleWaitOnIrqs},
     {0x40208328, "releaseBuffer", P, 16, 4, handleReleaseBuffer},
     {0x40208329, "startFifo", P, 16, 4, handleStartFifo},
     {0x4020832a, "stopFifo", P, 16, 4, handleStopFifo},
@@ -37,10 +38,10 @@ constexpr RequestSpec kRequests[] = {
     {0x4020832c, "releaseBytes", P, 32, 4, handleReleaseBytes},
     {0x4020832d, "unconfigureFifo", P, 16, 4, handleUnconfigureFifo},
     {0x4020832e, "configureBuffer", P, 56, 4, handleConfigureBuffer},
-    {0x40208332, "writeFlashImage", P, 16, 4, acceptRequest},
-    {0x40208333, "setFlashValue", P, 8, 4, acceptRequest},
-    {0x80208334, "getFlashValue", P, 4, 8, acceptRequest},
-    {0x40208335, "clearFlashImage", P, 4, 4, acceptRequest},
+    {0x40208332, "writeFlashImage", P, 16, 4, handleWriteFlashImage},
+    {0x40208333, "setFlashValue", P, 8, 4, handleSetFlashValue},
+    {0x80208334, "getFlashValue", P, 4, 8, handleGetFlashValue},
+    {0x40208335, "clearFlashImage", P, 4, 4, handleClearFlashImage},
     {0x8020833c, "queryP2pFifo", P, 8, 8, acceptRequest},
     {0x40200200, "malenoPavitRequest0", P, 16, 4, acceptRequest},
     {0x40200201, "malenoPavitRequest1", P, 8, 4, acceptRequest},

@@ -1,0 +1,71 @@
+#include "model/fpgaModel.h"
+
+#include <map>
+
+#include "model/boardState.h"
+
+namespace cvsim::model::fpga {
+namespace {
+
+constexpr std::uint32_t kErrorBitMask = 0x10 | 0x40 | 0x80;
+constexpr std::uint32_t kStartSequence[] = {4, 0, 2};
+constexpr std::uint32_t kRunning = 2;
+constexpr std::uint32_t kIdle = 0;
+
+std::map<const BoardState*, Board>& boards() {
+  // Never destroyed, like the model itself.
+  static auto* instance = new std::map<const BoardState*, Board>;
+  return *instance;
+}
+
+void noteControlWritten(BoardState& state, Board& board, std::uint32_t value) {
+  if (value == kStartSequence[board.startStage]) {
+    ++board.startStage;
+  } else {
+    board.startStage = value == kStartSequence[0] ? 1 : 0;
+  }
+  if (board.startStage == 3) {
+    board.startStage = 0;
+    ++board.view.startSequences;
+    if (board.startReachesRunning) board.view.state = kRunning;
+  }
+  publish(state, board);
+}
+
+}  // namespace
+
+Board& boardOf(BoardState& state) { return boards()[&state]; }
+
+void publish(BoardState& state, Board& board) {
+  if (!board.personalityKnown) return;
+  const std::uint32_t control = board.gone ? 0xFFFFFFFF : (board.view.state | (board.errorBits & kErrorBitMask));
+  state.registers.write32(board.view.controlRegister, control);
+  state.registers.write32(board.view.interruptStatusRegister, board.view.pendingInterrupts);
+}
+
+void setState(BoardState& state, Board& board, std::uint32_t newState) {
+  board.view.state = newState & 3;
+  board.startStage = 0;
+  publish(state, board);
+}
+
+void download(BoardState& state, Board& board, const std::uint8_t* bitstream, std::uint64_t bytes) {
+  (void)bitstream;
+  board.view.hasImage = true;
+  board.view.lastBitstreamBytes = bytes;
+  ++board.view.downloads;
+  setState(state, board, board.runOnDownload ? kRunning : kIdle);
+}
+
+void noteRegisterWritten(BoardState& state, std::uint32_t offset, std::uint32_t value) {
+  const auto found = boards().find(&state);
+  if (found == boards().end() || !found->second.personalityKnown) return;
+  Board& board = found->second;
+  if (offset == board.view.controlRegister) return noteControlWritten(state, board, value);
+  if (offset == board.view.interruptStatusRegister) {
+    board.view.pendingInterrupts &= ~value;
+    publish(state, board);
+  }
+}
+
+}  // namespace cvsim::model::fpga

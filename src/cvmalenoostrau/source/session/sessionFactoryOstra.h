@@ -1,0 +1,48 @@
+// The product's session factory: assembles a board's user session from its
+// proxy, FPGA object, attribute chain, bitfile and personality.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "cvbremo/quarks/sync/tMutex.h"
+#include "halvex/user/devicemanager/IDeviceManager.h"
+#include "halvex/user/fpga/fpga.h"
+#include "halvex/user/session/ISessionFactory.h"
+#include "objects/codegen/cvmalenoostrau/tInterfaceProxy_cvmalenoostra.h"
+#include "pxiquery/ulmoLibrary.h"
+
+namespace cvmalenoostrau {
+
+class SessionFactoryOstra final : public cvzeru::ISessionFactory {
+ public:
+  using Proxy = nCVMALENOOSTRAU_24_0::tInterfaceProxy_cvmalenoostra;
+  using DeviceManager = cvzeru::IDeviceManager<Proxy>;
+
+  static constexpr const char* kLibraryName = "libcvmalenoostrau.so";
+
+  // Nothing is owned; both outlive the factory.
+  SessionFactoryOstra(DeviceManager& deviceManager, cvzeru::UlmoLibrary& ulmoLibrary);
+
+  std::unique_ptr<cvzeru::user::Session> createSession(const std::shared_ptr<cvzeru::DeviceInfo>& device,
+                                                       const char* bitfileText, const char* expectedSignature,
+                                                       uint32_t openFlags) override;
+  // The legacy adapter comes with its own support; until then it is absent (-52010).
+  cvzeru::IFpgaSessionTraditional* createTraditionalSession(const std::shared_ptr<cvzeru::DeviceInfo>& device) override;
+
+  static const char* getLibraryName() { return kLibraryName; }
+
+ private:
+  // The board's shared FPGA object from the device manager; while the manager
+  // makes none, the factory keeps one per board itself, on the live proxy.
+  std::shared_ptr<cvzeru::user::Fpga> boardFpga(const std::string& interfacePath);
+
+  DeviceManager& deviceManager_;
+  cvzeru::UlmoLibrary& ulmoLibrary_;
+  nCVMALENOOSTRAU_24_0::nCVBREMO000::tMutex fpgasMutex_;
+  std::map<std::string, std::weak_ptr<cvzeru::user::Fpga>> fpgas_;
+};
+
+}  // namespace cvmalenoostrau

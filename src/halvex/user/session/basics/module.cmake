@@ -1,0 +1,1 @@
+cv_module(NAME sessionBasics DEPS cv_codegenProxies cv_errors)
