@@ -41,28 +41,28 @@ Configuration::Configuration(LockableFile* file, DeviceIteratorInterface* iterat
 
 Configuration::~Configuration() { file_->unlock(); }
 
-void Configuration::readCommittedText(std::string& text) {
+bool Configuration::readCommittedText(std::string& text) {
   std::optional<std::string> copy = file_->readRecoveryCopy();
   if (copy && isUsableCopy(*copy)) {
     text = std::move(*copy);
-    baseline_.reset();
     committed_ = text;
-    return;
+    return true;
   }
   if (copy) file_->discardRecoveryCopy();
   file_->readAll(text);
-  baseline_ = text;
   committed_ = text.empty() ? defaultDocumentText() : text;
+  return false;
 }
 
 void Configuration::load(DeviceIteratorInterface* iterator, AttributeProviderInterface* provider) {
   cJSONUtils::JsonPtr document;
   try {
     std::string text;
-    readCommittedText(text);
+    const bool fromRecoveryCopy = readCommittedText(text);
     if (!text.empty()) {
       document.reset(cJSONUtils::parse(text.c_str()));
       checkFormatVersion(document.get());
+      if (!fromRecoveryCopy) baseline_.reset(cJSONUtils::duplicate(document.get()));
     } else {
       document.reset(createDefaultDocument());
     }
@@ -108,12 +108,15 @@ void Configuration::mergePresentDevices(cJSON* document, DeviceIteratorInterface
 }
 
 void Configuration::commit() {
+  // Member names are matched exactly: matched ignoring case, tokens that
+  // differ only in case would never settle. Member order is not compared, so
+  // processes that enumerate their boards in another order do not rewrite the
+  // file after each other without end.
+  if (baseline_.get() && cJSONUtils::equalsWithExactNames(baseline_.get(), data_.getDocument())) return;
   const std::string text = cJSONUtils::print(data_.getDocument());
-  // Texts, not trees, are compared: trees match member names ignoring case,
-  // and tokens that differ only in case would then never settle.
-  if (baseline_ && *baseline_ == text) return;
+  cJSONUtils::JsonPtr written(cJSONUtils::duplicate(data_.getDocument()));
   file_->rewrite(text, committed_);
-  baseline_ = text;
+  baseline_.reset(written.release());
   committed_ = text;
   if (observer_) observer_->update(data_);
 }

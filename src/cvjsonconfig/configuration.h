@@ -1,16 +1,16 @@
 // One locked pass over the configuration file: read, test and parse it,
 // rebuild the data from the stored and the present boards, and write it back
-// only when the text to be written differs from the text read.
+// only when its content differs from what the file holds.
 #pragma once
 
 #include <boost/noncopyable.hpp>
-#include <optional>
 #include <string>
 
 #include "cvjsonconfig/configurationData.h"
 #include "cvjsonconfig/deviceIterator.h"
 #include "cvjsonconfig/lockableFile.h"
 #include "cvjsonconfig/passInterfaces.h"
+#include "cvjsonlh/jsonPtr.h"
 
 namespace cvjsonconfig {
 
@@ -29,16 +29,18 @@ class Configuration : private boost::noncopyable {
 
  private:
   void load(DeviceIteratorInterface* iterator, AttributeProviderInterface* provider);
-  void readCommittedText(std::string& text);
+  // True when the text came from an interrupted rewrite's recovery copy.
+  bool readCommittedText(std::string& text);
   void mergePresentDevices(cJSON* document, DeviceIteratorInterface* iterator, AttributeProviderInterface* provider);
   void addStoredDevices(cJSON* devices, AttributeProviderInterface* provider);
   void addPresentDevice(cJSON* devices, DeviceIteratorInterface& iterator, AttributeProviderInterface* provider);
 
   ConfigurationData data_;
   LockableFile* file_;
-  // The text the file holds as last read or written; none when the file must
-  // be rewritten whatever the data (an interrupted rewrite was found).
-  std::optional<std::string> baseline_;
+  // The document the file holds as last read or written; null when the file
+  // was empty or must be rewritten whatever the data (an interrupted rewrite
+  // was found).
+  cJSONUtils::JsonPtr baseline_;
   // What the recovery copy of the next rewrite holds: the last content committed.
   std::string committed_;
   UpdateableInterface* observer_;

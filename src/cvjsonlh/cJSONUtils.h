@@ -64,5 +64,9 @@ void addItemToObject(cJSON* object, const char* name, cJSON* item);
 bool equals(const cJSON* a, const cJSON* b);
 bool arrayEquals(const cJSON* a, const cJSON* b);
 bool objectEquals(const cJSON* a, const cJSON* b);
+// As equals, but member names must match byte for byte (each side's members
+// found in the other by exact name), so members whose names differ only in
+// case are never taken for each other. Member order still does not matter.
+bool equalsWithExactNames(const cJSON* a, const cJSON* b);
 
 }  // namespace cJSONUtils

@@ -50,4 +50,33 @@ bool objectEquals(const cJSON* a, const cJSON* b) {
   return cJSON_GetArraySize(b) == count;
 }
 
+namespace {
+
+bool membersFoundIn(const cJSON* a, const cJSON* b) {
+  for (const cJSON* member = a->child; member; member = member->next) {
+    const cJSON* other = findMemberExact(const_cast<cJSON*>(b), member->string);
+    if (!other || !equalsWithExactNames(member, other)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool equalsWithExactNames(const cJSON* a, const cJSON* b) {
+  if (a == b) return true;
+  if (!a || !b || a->type != b->type) return false;
+  if (a->type == kTypeArray) {
+    const cJSON* left = a->child;
+    const cJSON* right = b->child;
+    for (; left && right; left = left->next, right = right->next) {
+      if (!equalsWithExactNames(left, right)) return false;
+    }
+    return !left && !right;
+  }
+  if (a->type == kTypeObject) {
+    return cJSON_GetArraySize(a) == cJSON_GetArraySize(b) && membersFoundIn(a, b) && membersFoundIn(b, a);
+  }
+  return equals(a, b);
+}
+
 }  // namespace cJSONUtils

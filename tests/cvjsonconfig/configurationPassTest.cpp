@@ -69,12 +69,23 @@ TEST_F(ConfigurationPass, AnEmptyFileWithoutBoardsIsWrittenOnce) {
 TEST_F(ConfigurationPass, AbsentBoardsStayAndPresentOnesMoveBehindThem) {
   writeFile(path, kTwoBoards);
   open();
-  EXPECT_EQ(runPass({"Model=A"}), 1);
+  EXPECT_EQ(runPass({"Model=A", "Model=C"}), 1);
   EXPECT_EQ(readFile(path),
             "{\n\t\"version\":\t1,\n\t\"oldest_compatible_version\":\t1,\n\t\"devices\":\t{\n"
             "\t\t\"Model=B\":\t{\n\t\t\t\"alias\":\t\"\"\n\t\t},\n"
-            "\t\t\"Model=A\":\t{\n\t\t\t\"alias\":\t\"\"\n\t\t}\n\t}\n}");
+            "\t\t\"Model=A\":\t{\n\t\t\t\"alias\":\t\"\"\n\t\t},\n"
+            "\t\t\"Model=C\":\t{\n\t\t\t\"alias\":\t\"\"\n\t\t}\n\t}\n}");
+  EXPECT_EQ(runPass({"Model=A", "Model=C"}), 0);
+}
+
+TEST_F(ConfigurationPass, AnotherOrderOfTheSameBoardsWritesNothing) {
+  writeFile(path, kTwoBoards);
+  open();
+  // Processes that enumerate in other orders must not rewrite after each other.
+  EXPECT_EQ(runPass({"Model=B", "Model=A"}), 0);
   EXPECT_EQ(runPass({"Model=A"}), 0);
+  EXPECT_EQ(runPass({"Model=B"}), 0);
+  EXPECT_EQ(readFile(path), kTwoBoards);
 }
 
 struct RewriteCase {
@@ -97,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FileRewrite,
     testing::Values(RewriteCase{"newerAcceptedVersion", R"({"version":2,"oldest_compatible_version":1,"devices":{}})", 1},
                     RewriteCase{"extraMember", R"({"version":1,"note":"x","devices":{}})", 1},
-                    RewriteCase{"otherLayout", R"({"version":1,"oldest_compatible_version":1,"devices":{}})", 1},
+                    RewriteCase{"otherLayout", R"({"version":1,"oldest_compatible_version":1,"devices":{}})", 0},
+                    RewriteCase{"caseOfAMember", R"({"Version":1,"oldest_compatible_version":1,"devices":{}})", 1},
                     RewriteCase{"alreadyPrinted",
                                 "{\n\t\"version\":\t1,\n\t\"oldest_compatible_version\":\t1,\n\t\"devices\":\t{\n\t}\n}", 0}),
     [](const testing::TestParamInfo<RewriteCase>& info) { return std::string(info.param.name); });
@@ -140,9 +152,8 @@ TEST_F(ConfigurationPass, CaseTwinsKeepTheirOwnSettingsAndSettle) {
     EXPECT_EQ(aliasOf(pass, "model=a"), "lower");
   }
   EXPECT_EQ(runPass({"model=a"}), 0);
-  // Enumerated the other way round, the present twins swap places once.
-  EXPECT_EQ(runPass({"model=a", "Model=A"}), 1);
   EXPECT_EQ(runPass({"model=a", "Model=A"}), 0);
+  EXPECT_EQ(runPass({"Model=A"}), 0);
 }
 
 TEST_F(ConfigurationPass, ADuplicateTokenKeepsItsFirstMember) {

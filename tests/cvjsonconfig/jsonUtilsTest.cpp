@@ -65,6 +65,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, JsonEquals,
                                          EqualsCase{R"({"a":[true,null]})", R"({"a":[true,null]})", true},
                                          EqualsCase{"true", "false", false}));
 
+TEST(JsonUtils, ExactNameEqualityIgnoresOrderButNotCase) {
+  const auto equal = [](const char* a, const char* b) {
+    JsonPtr left(cJSONUtils::parse(a));
+    JsonPtr right(cJSONUtils::parse(b));
+    return cJSONUtils::equalsWithExactNames(left.get(), right.get()) &&
+           cJSONUtils::equalsWithExactNames(right.get(), left.get());
+  };
+  EXPECT_TRUE(equal(R"({"a":{"x":1},"b":2})", R"({"b":2,"a":{"x":1}})"));
+  EXPECT_FALSE(equal(R"({"a":1})", R"({"A":1})"));
+  EXPECT_FALSE(equal(R"({"M":{"alias":"u"},"m":{"alias":"l"}})", R"({"m":{"alias":"u"},"M":{"alias":"l"}})"));
+  EXPECT_TRUE(equal(R"({"M":{"alias":"u"},"m":{"alias":"l"}})", R"({"m":{"alias":"l"},"M":{"alias":"u"}})"));
+  EXPECT_FALSE(equal(R"({"a":1,"a":1})", R"({"a":1,"b":1})"));
+  EXPECT_FALSE(equal("[1,2]", "[2,1]"));
+}
+
 TEST(JsonUtils, PrintIsCJsonsFormattedText) {
   JsonPtr root(cJSONUtils::createObject());
   cJSONUtils::addItemToObject(root.get(), "n", cJSONUtils::createNumber(7));
