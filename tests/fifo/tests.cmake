@@ -7,3 +7,6 @@ cv_test(NAME fifo_properties
 cv_test(NAME fifo_strategy
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/fifoStrategyTest.cpp ${CMAKE_CURRENT_LIST_DIR}/fakeFifoProxy.cpp
   DEPS cv_fifo)
+cv_test(NAME fifo_onBoard
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/fifoOnBoardTest.cpp
+  NO_MAIN DEPS cvsim_gtest_main cv_fifo cv_codegenProxies cv_bremoDevices LABELS threads)
