@@ -1,2 +1,4 @@
 cv_test(NAME dma_engine SOURCES ${CMAKE_CURRENT_LIST_DIR}/engineTest.cpp
   NO_MAIN DEPS cvsim_gtest_main cv_codegenProxies cv_bremoDevices LABELS threads)
+cv_test(NAME dma_fifo SOURCES ${CMAKE_CURRENT_LIST_DIR}/fifoTest.cpp
+  NO_MAIN DEPS cvsim_gtest_main cv_fifo cv_bitfile cv_quarks_sync cv_codegenProxies cv_bremoDevices LABELS threads)
