@@ -3,6 +3,7 @@
 #include "model/dmaHandlers.h"
 #include "model/fpgaHandlers.h"
 #include "model/handlers.h"
+#include "model/routingHandlers.h"
 
 namespace cvsim::model {
 namespace {
@@ -56,16 +57,16 @@ constexpr RequestSpec kRequests[] = {
     {0x80203701, "getKemValue", P, 4, 8, acceptRequest},
 
     {0x208000, "getRoutingValue", R, 4, 8, acceptRequest},
-    {0x208001, "calculateRoute", R, 56, 12, acceptRequest},
-    {0x208002, "destroyRoute", R, 8, 4, acceptRequest},
-    {0x208003, "reserveRoute", R, 24, 8, acceptRequest},
-    {0x208004, "programRoute", R, 8, 4, acceptRequest},
-    {0x208005, "unreserveRoute", R, 8, 4, acceptRequest},
-    {0x208006, "unprogramRoute", R, 8, 4, acceptRequest},
-    {0x208007, "getRouteTerminalPath", R, 24, 8, acceptRequest},
-    {0x208008, "getTopographyName", R, 16, 4, acceptRequest},
-    {0x20800A, "resetTerminal", R, 12, 4, acceptRequest},
-    {0x20800B, "calculateResetTerminal", R, 24, 8, acceptRequest},
+    {0x208001, "calculateRoute", R, 56, 12, handleCalculateRoute},
+    {0x208002, "destroyRoute", R, 8, 4, handleDestroyRoute},
+    {0x208003, "reserveRoute", R, 24, 8, handleReserveRoute},
+    {0x208004, "programRoute", R, 8, 4, handleProgramRoute},
+    {0x208005, "unreserveRoute", R, 8, 4, handleUnreserveRoute},
+    {0x208006, "unprogramRoute", R, 8, 4, handleUnprogramRoute},
+    {0x208007, "getRouteTerminalPath", R, 24, 8, handleGetRouteTerminalPath},
+    {0x208008, "getTopographyName", R, 16, 4, handleGetTopographyName},
+    {0x20800A, "resetTerminal", R, 12, 4, handleResetTerminal},
+    {0x20800B, "calculateResetTerminal", R, 24, 8, handleCalculateResetTerminal},
 };
 
 }  // namespace
