@@ -15,6 +15,7 @@
 
 // The allocation test asks for more memory than there is and expects a refusal, not an abort.
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+extern "C" const char* __tsan_default_options() { return "allocator_may_return_null=1"; }
 
 namespace cvzeru {
 namespace {
