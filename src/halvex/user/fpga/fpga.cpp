@@ -46,14 +46,17 @@ int32_t controlRegisterError(uint32_t value) {
 
 }  // namespace
 
-Fpga::Fpga(std::shared_ptr<Proxy> proxy) : lock_(makeLock()), proxy_(std::move(proxy)) {
+Fpga::Fpga(std::shared_ptr<Proxy> proxy, std::unique_ptr<IFifoFactory> fifoFactory)
+    : lock_(makeLock()), proxy_(std::move(proxy)), fifoFactory_(std::move(fifoFactory)) {
   initialiseMutex(snapshotMutex_);
   initialiseMutex(regionsMutex_);
+  if (!fifoFactory_) fifoFactory_ = makeFifoFactory(proxy_);
 }
 
 // Regions first: their cleanups undo mappings that may still reach the FPGA.
 Fpga::~Fpga() {
   mappedRegions_.clear();
+  fifos_.clear();
   downloaded_.reset();
   ioAccessor_.reset();
   attributeProvider_.reset();
@@ -112,7 +115,9 @@ void Fpga::setBitfile(std::shared_ptr<const Bitfile> bitfile, std::shared_ptr<II
     downloaded_.reset();
     fifosCreated_ = false;
   }
-  auto applied = std::make_shared<const DownloadedBitfile>(std::move(bitfile));
+  fifos_.clear();
+  auto applied = std::make_shared<const DownloadedBitfile>(bitfile);
+  if (createFifos) this->createFifos(*bitfile);
   std::lock_guard guard(snapshotMutex_);
   downloaded_ = std::move(applied);
   fifosCreated_ = createFifos;
@@ -193,13 +198,6 @@ void Fpga::resetOrAbort(bool isReset) {
   throwIfFailed(status);
   markFifosStopped();
 }
-
-void Fpga::removeSessionFromFifos(uint64_t) {
-  lock_->lockRead();
-  lock_->unlockRead();
-}
-
-void Fpga::getFifo(uint32_t) { cverr::throwStatus(nCVBREMOS100::cvbremoerr_invalidParameter); }
 
 void Fpga::registerMappedRegion(uint32_t key, std::unique_ptr<IMappedRegionCleanup>& cleanup) {
   std::lock_guard guard(regionsMutex_);

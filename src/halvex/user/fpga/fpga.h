@@ -8,11 +8,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "cvbremo/quarks/sync/tMutex.h"
 #include "halvex/shared/rwlock/ReaderWriterLock.h"
 #include "halvex/user/attributes/IAttributeHandler.h"
 #include "halvex/user/attributes/targetClassChecker.h"
+#include "halvex/user/fifo/dmaFifoFactory.h"
 #include "halvex/user/fpga/downloadedBitfile.h"
 #include "halvex/user/fpga/fpgaState.h"
 #include "halvex/user/fpga/mappedRegionCleanup.h"
@@ -27,8 +29,9 @@ class Fpga {
  public:
   using Proxy = nCVMALENOOSTRAU_24_0::iInterfaceProxy_cvmalenoostra;
 
-  // Throws what the lock's construction reports.
-  explicit Fpga(std::shared_ptr<Proxy> proxy);
+  // Throws what the lock's construction reports. Without a FIFO factory the
+  // FIFOs are made over the proxy's FIFO requests.
+  explicit Fpga(std::shared_ptr<Proxy> proxy, std::unique_ptr<IFifoFactory> fifoFactory = nullptr);
   Fpga(const Fpga&) = delete;
   Fpga& operator=(const Fpga&) = delete;
   virtual ~Fpga();
@@ -47,10 +50,11 @@ class Fpga {
   virtual void reset();
   void abort();
   // Writer-locked holders only.
-  void markFifosStopped() {}
+  void markFifosStopped();
   void removeSessionFromFifos(uint64_t sessionToken);
-  // -52005: this board's FIFO objects come with the DMA FIFO support.
-  [[noreturn]] void getFifo(uint32_t index);
+  // The FIFO object of that number; -52005 when there is none. Caller holds
+  // the lock (either side).
+  IFifo& getFifo(uint32_t index);
 
   ReaderWriterLock& lock() { return *lock_; }
   const std::atomic<uint32_t>& state() const { return state_; }
@@ -78,6 +82,9 @@ class Fpga {
   void setBitfile(std::shared_ptr<const Bitfile> bitfile, std::shared_ptr<IIoAccessor> ioAccessor,
                   std::shared_ptr<IAttributeHandler> attributes, bool createFifos);
   Snapshot snapshot() const;
+  // One object per user-visible host FIFO of the bitfile, in number order.
+  void createFifos(const Bitfile& bitfile);
+  static std::unique_ptr<IFifoFactory> makeFifoFactory(const std::shared_ptr<Proxy>& proxy);
   void resetOrAbort(bool isReset);
 
   std::unique_ptr<ReaderWriterLock> lock_;
@@ -89,6 +96,9 @@ class Fpga {
   std::shared_ptr<IIoAccessor> ioAccessor_;
   std::shared_ptr<const DownloadedBitfile> downloaded_;
   mutable nCVMALENOOSTRAU_24_0::nCVBREMO000::tMutex snapshotMutex_;
+  std::unique_ptr<IFifoFactory> fifoFactory_;
+  // Changed only under the writer lock.
+  std::vector<std::unique_ptr<IFifo>> fifos_;
   bool fifosCreated_ = false;
   nCVMALENOOSTRAU_24_0::nCVBREMO000::tMutex regionsMutex_;
   std::map<uint32_t, std::unique_ptr<IMappedRegionCleanup>> mappedRegions_;

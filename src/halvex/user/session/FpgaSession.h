@@ -117,8 +117,6 @@ class FpgaSession final : public IFpgaSession240 {
   // The register frame around one typed access.
   template <class Access>
   void registerFrame(tStatus* status, int line, Access access);
-  // The FIFO frame of an operation whose FIFO object is looked up.
-  void fifoFrame(tStatus* status, int line, uint32_t fifo);
 
   std::shared_ptr<DeviceInfo> device_;
   ISessionFactory* sessionFactory_;

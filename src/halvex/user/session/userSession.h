@@ -66,10 +66,30 @@ class Session : private cvhtl::NonCopyableT<Session> {
   void acknowledgeIrqs(uint32_t mask);
 
   // FIFO operations: the FIFO object is looked up under the reader lock after
-  // the idle check.
-  void useFifo(uint32_t fifo);
+  // the idle check, and used with this session's token. Timeouts of
+  // 0xFFFFFFFF wait without limit. Property kinds: 0 pointer, 1 u32, 2 u64,
+  // 3 i32, 4 i64 (others, and 0 on a restricted session: -63193).
   void configureFifo(uint32_t fifo, uint64_t depth, uint64_t* actualDepth);
-  void fifoProperty(uint32_t fifo, uint32_t kind);
+  void setFifoProperty(uint32_t fifo, uint32_t id, uint32_t kind, void* value);
+  void getFifoProperty(uint32_t fifo, uint32_t id, uint32_t kind, void* value);
+  void commitFifoConfiguration(uint32_t fifo);
+  void startFifo(uint32_t fifo);
+  void stopFifo(uint32_t fifo);
+  void unconfigureFifo(uint32_t fifo);
+  void readFifo(const Type& type, uint32_t fifo, void* data, uint64_t count, uint32_t timeout, bool* timedOut,
+                uint64_t* remaining);
+  void writeFifo(const Type& type, uint32_t fifo, const void* data, uint64_t count, uint32_t timeout,
+                 bool* timedOut, uint64_t* remaining);
+  void acquireFifoReadElements(const Type& type, uint32_t fifo, void** elements, uint64_t count, uint32_t timeout,
+                               bool* timedOut, uint64_t* acquired, uint64_t* remaining);
+  void acquireFifoWriteElements(const Type& type, uint32_t fifo, void** elements, uint64_t count, uint32_t timeout,
+                                bool* timedOut, uint64_t* acquired, uint64_t* remaining);
+  void acquireFifoReadRegion(const Type& type, uint32_t fifo, uint64_t** region, void** elements, uint64_t count,
+                             uint32_t timeout, bool* timedOut, uint64_t* acquired, uint64_t* remaining);
+  void acquireFifoWriteRegion(const Type& type, uint32_t fifo, uint64_t** region, void** elements, uint64_t count,
+                              uint32_t timeout, bool* timedOut, uint64_t* acquired, uint64_t* remaining);
+  void releaseFifoElements(uint32_t fifo, uint64_t count);
+  void releaseFifoRegion(uint32_t fifo, uint64_t* region);
 
   // Unlocked and unchecked, through the FPGA object's current IO accessor.
   uint32_t read32(uint32_t offset);
@@ -96,6 +116,9 @@ class Session : private cvhtl::NonCopyableT<Session> {
  private:
   std::shared_ptr<const DownloadedBitfile> appliedSnapshot() const;
   void find(const char* name, int32_t selector, int32_t* id, bool isFifo);
+  // Runs `use` on the FIFO object under the reader lock, after the idle check.
+  template <class Use>
+  void withFifo(uint32_t fifo, Use use);
 
   std::shared_ptr<Fpga> fpga_;
   std::shared_ptr<Proxy> proxy_;
