@@ -5,11 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <stdexcept>
 #include <system_error>
 
 #include "board/boardTree.h"
 #include "control/boardRegistry.h"
 #include "model/model.h"
+#include "model/requestTable.h"
 
 namespace cvsim {
 namespace {
@@ -18,6 +21,21 @@ using model::BoardState;
 using model::Injections;
 
 const char* classOf(Interface which) { return which == Interface::product ? kProductClass : kRoutingClass; }
+
+// An injected output record must be one the driver could have written.
+void checkOutputRecord(std::uint32_t requestNumber, std::size_t size) {
+  for (const model::RequestSpec& spec : model::requestTable()) {
+    if (spec.number != requestNumber) continue;
+    if (spec.outputSize == 0) throw std::invalid_argument(std::string("cvsim: ") + spec.name + " has no output record");
+    if (size != spec.outputSize)
+      throw std::invalid_argument(std::string("cvsim: ") + spec.name + "'s output record has " +
+                                  std::to_string(spec.outputSize) + " bytes, not " + std::to_string(size));
+    return;
+  }
+  char number[16];
+  std::snprintf(number, sizeof number, "%#x", requestNumber);
+  throw std::invalid_argument(std::string("cvsim: the model has no request ") + number);
+}
 
 }  // namespace
 
@@ -109,6 +127,13 @@ void injectDriverStatus(std::uint32_t requestNumber, std::int32_t status, unsign
   std::lock_guard lock(model::model().mutex());
   model::model().injections().add(Operation::ioctl, requestNumber, Injections::Effect::driverStatus, status, count,
                                   board);
+}
+
+void injectOutput(std::uint32_t requestNumber, const std::vector<std::uint8_t>& record, unsigned count,
+                  const std::string& board) {
+  checkOutputRecord(requestNumber, record.size());
+  std::lock_guard lock(model::model().mutex());
+  model::model().injections().addOutput(requestNumber, record, count, board);
 }
 
 void injectOperationErrno(Operation operation, int errnoValue, unsigned count, const std::string& board) {

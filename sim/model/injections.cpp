@@ -1,5 +1,8 @@
 #include "model/injections.h"
 
+#include <cstring>
+#include <utility>
+
 namespace cvsim::model {
 
 void Injections::add(Operation operation, std::uint32_t number, Effect effect, std::int32_t value, unsigned count,
@@ -18,6 +21,23 @@ std::optional<std::int32_t> Injections::take(Operation operation, std::uint32_t 
     return value;
   }
   return std::nullopt;
+}
+
+void Injections::addOutput(std::uint32_t number, std::vector<std::uint8_t> record, unsigned count,
+                           const std::string& board) {
+  if (count > 0) outputs_.push_back({number, std::move(record), count, board});
+}
+
+bool Injections::takeOutput(std::uint32_t number, const std::string& board, std::uint8_t* output,
+                            std::size_t size) {
+  for (auto it = outputs_.begin(); it != outputs_.end(); ++it) {
+    if (it->number != number || it->record.size() != size) continue;
+    if (!it->board.empty() && it->board != board) continue;
+    std::memcpy(output, it->record.data(), size);
+    if (--it->remaining == 0) outputs_.erase(it);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace cvsim::model

@@ -1,6 +1,7 @@
 // Failures that tests ask the model to produce for the next requests.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,7 +20,15 @@ class Injections {
   // Takes one use of the oldest matching injection of this effect.
   std::optional<std::int32_t> take(Operation operation, std::uint32_t number, Effect effect,
                                    const std::string& board);
-  void clear() { pending_.clear(); }
+  // Output records tests have the next requests of a number answer with.
+  void addOutput(std::uint32_t number, std::vector<std::uint8_t> record, unsigned count, const std::string& board);
+  // Copies the oldest matching record of exactly `size` bytes over `output`;
+  // false when none is pending.
+  bool takeOutput(std::uint32_t number, const std::string& board, std::uint8_t* output, std::size_t size);
+  void clear() {
+    pending_.clear();
+    outputs_.clear();
+  }
 
  private:
   struct Pending {
@@ -30,7 +39,14 @@ class Injections {
     unsigned remaining;
     std::string board;
   };
+  struct PendingOutput {
+    std::uint32_t number;
+    std::vector<std::uint8_t> record;
+    unsigned remaining;
+    std::string board;
+  };
   std::vector<Pending> pending_;
+  std::vector<PendingOutput> outputs_;
 };
 
 }  // namespace cvsim::model

@@ -139,6 +139,7 @@ int Model::descriptorRequest(BoardState& state, LogRecord& record, Interface int
     return refuse(record, EINVAL);
   RequestContext context{state, interface, input, spec.inputSize, output, spec.outputSize, lock};
   spec.handler(context);
+  injections_.takeOutput(record.number, state.name, output, spec.outputSize);
   if (auto injected = injections_.take(Operation::ioctl, record.number, Injections::Effect::driverStatus, state.name))
     context.setStatus(*injected);
   if (spec.outputSize >= 4) std::memcpy(&record.driverStatus, output + spec.outputSize - 4, 4);

@@ -48,15 +48,30 @@ RequestCase delivering(RequestCase request, std::function<void()> prepare, std::
   return request;
 }
 
+// The board answers `record` in place of what the model would (its status
+// word is then replaced by the injected driver status). Out flags start
+// false, so a delivered true shows.
+RequestCase answering(RequestCase request, std::vector<uint8_t> record, std::function<uint64_t()> observe,
+                      uint64_t expected) {
+  auto prepare = [number = request.number, record = std::move(record)] {
+    gFlag = false;
+    cvsim::injectOutput(number, record);
+  };
+  return delivering(std::move(request), std::move(prepare), std::move(observe), expected);
+}
+
+std::vector<uint8_t> u32Record(uint32_t value) { return Bytes().u32(value).i32(0); }
+std::vector<uint8_t> u8Record(uint8_t value) { return Bytes().u8(value).zeros(3).i32(0); }
+
 uint64_t result() { return gResult; }
 uint64_t flag() { return gFlag; }
+uint64_t resultThenFlag() { return gResult << 8 | gFlag; }
 uint64_t firstOutWord() {
   uint64_t word;
   std::memcpy(&word, gOut, sizeof word);
   return word;
 }
 void nothing() {}
-void raiseFlag() { gFlag = true; }
 
 void PrintTo(const RequestCase& request, std::ostream* out) { *out << request.name; }
 
@@ -109,18 +124,18 @@ std::vector<RequestCase> requestCases() {
                  [] { cvsim::setIoValue("board0", 0x4242); }, result, 0x4242),
       {"reserveIrqContext", 0x4020831e, Bytes().i32(w), [](Proxy& p, tStatus* s) { p.reserveIrqContext(s); }},
       {"unreserveIrqContext", 0x4020831f, Bytes().i32(w), [](Proxy& p, tStatus* s) { p.unreserveIrqContext(s); }},
-      delivering({"waitOnIrqs", 0x40208320, Bytes().u32(0xF0).u32(500).i32(w),
-                  [](Proxy& p, tStatus* s) { p.waitOnIrqs(0xF0, 500, &gFlag, s); }},
-                 raiseFlag, flag, 0),
+      answering({"waitOnIrqs", 0x40208320, Bytes().u32(0xF0).u32(5).i32(w),
+                 [](Proxy& p, tStatus* s) { gResult = p.waitOnIrqs(0xF0, 5, &gFlag, s); }},
+                Bytes().u32(0x30).u8(1).zeros(3).i32(0), resultThenFlag, 0x3001),
       {"releaseBuffer", 0x40208328, Bytes().u64(kOwner).u32(2).i32(w),
        [](Proxy& p, tStatus* s) { p.releaseBuffer(kOwner, 2, s); }},
       {"startFifo", 0x40208329, Bytes().u64(kOwner).u32(2).i32(w),
        [](Proxy& p, tStatus* s) { p.startFifo(kOwner, 2, s); }},
       {"stopFifo", 0x4020832a, Bytes().u64(kOwner).u32(2).i32(w),
        [](Proxy& p, tStatus* s) { p.stopFifo(kOwner, 2, s); }},
-      delivering({"waitForBytes", 0x4020832b, Bytes().u64(kOwner).u32(2).zeros(4).u64(4096).u32(300).i32(w),
-                  [](Proxy& p, tStatus* s) { p.waitForBytes(kOwner, 2, 4096, 300, &gFlag, s); }},
-                 raiseFlag, flag, 0),
+      answering({"waitForBytes", 0x4020832b, Bytes().u64(kOwner).u32(2).zeros(4).u64(4096).u32(300).i32(w),
+                 [](Proxy& p, tStatus* s) { gResult = p.waitForBytes(kOwner, 2, 4096, 300, &gFlag, s); }},
+                Bytes().u64(0x123456).u8(1).zeros(3).i32(0), resultThenFlag, 0x12345601),
       {"releaseBytes", 0x4020832c, Bytes().u64(kOwner).u32(2).zeros(4).u64(512).i32(w).zeros(4),
        [](Proxy& p, tStatus* s) { p.releaseBytes(kOwner, 2, 512, s); }},
       {"unconfigureFifo", 0x4020832d, Bytes().u64(kOwner).u32(2).i32(w),
@@ -131,14 +146,18 @@ std::vector<RequestCase> requestCases() {
       {"writeFlashImage", 0x40208332, Bytes().address(gData).u32(32).i32(w),
        [](Proxy& p, tStatus* s) { p.writeFlashImage(gData, 32, s); }},
       {"setFlashValue", 0x40208333, Bytes().u32(9).i32(w), [](Proxy& p, tStatus* s) { p.setFlashValue(9, s); }},
-      {"getFlashValue", 0x80208334, Bytes().i32(w), [](Proxy& p, tStatus* s) { p.getFlashValue(s); }},
+      answering({"getFlashValue", 0x80208334, Bytes().i32(w),
+                 [](Proxy& p, tStatus* s) { gResult = p.getFlashValue(s); }},
+                u32Record(0xF1A5), result, 0xF1A5),
       {"clearFlashImage", 0x40208335, Bytes().i32(w), [](Proxy& p, tStatus* s) { p.clearFlashImage(s); }},
-      {"queryP2pFifo", 0x8020833c, Bytes().u32(3).i32(w), [](Proxy& p, tStatus* s) { p.queryP2pFifo(3, s); }},
-      delivering(
+      answering({"queryP2pFifo", 0x8020833c, Bytes().u32(3).i32(w),
+                 [](Proxy& p, tStatus* s) { gResult = p.queryP2pFifo(3, s); }},
+                u32Record(0x3C3C), result, 0x3C3C),
+      answering(
           {"configurePersonality", 0x4020830a,
            Bytes().address(gData).u32(48).zeros(4).address(gData + 48).u32(16).zeros(4).address(gOut).u32(24).i32(w),
            [](Proxy& p, tStatus* s) { p.configurePersonality(gData, 48, gData + 48, 16, gOut, 24, &gFlag, s); }},
-          raiseFlag, flag, 0),
+          u8Record(1), flag, 1),
       {"malenoPavitRequest0", 0x40200200, Bytes().u32(1).u32(2).u32(3).i32(w),
        [](Proxy& p, tStatus* s) { p.malenoPavitRequest0(1, 2, 3, s); }},
       {"malenoPavitRequest1", 0x40200201, Bytes().u16(0xBEEF).zeros(2).i32(w),
@@ -151,13 +170,19 @@ std::vector<RequestCase> requestCases() {
        [](Proxy& p, tStatus* s) { p.readMemory(1, 2, gOut, 16, s); }},
       {"writeMemory", 0x40203401, Bytes().u32(1).u32(2).address(gData).u32(16).i32(w),
        [](Proxy& p, tStatus* s) { p.writeMemory(1, 2, gData, 16, s); }},
-      {"getZeruValue", 0x80203500, Bytes().i32(w), [](Proxy& p, tStatus* s) { p.getZeruValue(s); }},
-      {"readMalenoValue", 0x80203600, Bytes().u32(5).u32(6).i32(w),
-       [](Proxy& p, tStatus* s) { p.readMalenoValue(5, 6, s); }},
+      answering({"getZeruValue", 0x80203500, Bytes().i32(w),
+                 [](Proxy& p, tStatus* s) { gResult = p.getZeruValue(s); }},
+                u32Record(0x2E20), result, 0x2E20),
+      answering({"readMalenoValue", 0x80203600, Bytes().u32(5).u32(6).i32(w),
+                 [](Proxy& p, tStatus* s) { gResult = p.readMalenoValue(5, 6, s); }},
+                u32Record(0x5A6B), result, 0x5A6B),
       {"writeMalenoValue", 0x40203601, Bytes().u32(5).u32(6).u32(0x77).i32(w),
        [](Proxy& p, tStatus* s) { p.writeMalenoValue(5, 6, 0x77, s); }},
-      {"getKemFlag", 0x80203700, Bytes().i32(w), [](Proxy& p, tStatus* s) { p.getKemFlag(s); }},
-      {"getKemValue", 0x80203701, Bytes().i32(w), [](Proxy& p, tStatus* s) { p.getKemValue(s); }},
+      answering({"getKemFlag", 0x80203700, Bytes().i32(w), [](Proxy& p, tStatus* s) { gResult = p.getKemFlag(s); }},
+                u8Record(1), result, 1),
+      answering({"getKemValue", 0x80203701, Bytes().i32(w),
+                 [](Proxy& p, tStatus* s) { gResult = p.getKemValue(s); }},
+                u32Record(0x4E4E), result, 0x4E4E),
   };
 }
 

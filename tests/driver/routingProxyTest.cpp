@@ -37,40 +37,42 @@ struct RoutingCase {
   uint32_t line;
   std::vector<uint8_t> input;
   std::function<void(Proxy&, tStatus*)> issue;
-  // What the caller must have received (the board answers zeroes), when checked.
+  // What the caller must have received, when checked, and the output record
+  // the board answers with in place of the model's, when given.
   std::function<uint64_t()> observe = nullptr;
   uint64_t expected = 0;
+  std::vector<uint8_t> answer = {};
 };
+
+std::vector<uint8_t> u32Record(uint32_t value) { return Bytes().u32(value).i32(0); }
 
 uint64_t value() { return gValue; }
 uint64_t capacity() { return gCapacity; }
+uint64_t valueThenCapacity() { return uint64_t{gValue} << 32 | gCapacity; }
 
 void PrintTo(const RoutingCase& request, std::ostream* out) { *out << request.name; }
 
 std::vector<RoutingCase> routingCases() {
   const int32_t w = kCallerWarning;
   return {
-      {"getRoutingValue", 0x208000, 65, Bytes().i32(w), [](Proxy& p, tStatus* s) {
-         gValue = 99;
-         p.getRoutingValue(&gValue, s);
-       },
-       value, 0},
+      {"getRoutingValue", 0x208000, 65, Bytes().i32(w), [](Proxy& p, tStatus* s) { p.getRoutingValue(&gValue, s); },
+       value, 0x6565, u32Record(0x6565)},
       {"calculateRoute", 0x208001, 101,
        Bytes().u64(kSession).address(gSeeds).u32(2).zeros(4).address(gDestinations).u32(3).u32(1).address(gResults)
            .u32(4).i32(w),
        [](Proxy& p, tStatus* s) {
          gCapacity = 4;
-         p.calculateRoute(kSession, gSeeds, 2, gDestinations, 3, kRouteModifierCalculateIgnoresReservations,
-                          gResults, &gCapacity, s);
+         gValue = p.calculateRoute(kSession, gSeeds, 2, gDestinations, 3, kRouteModifierCalculateIgnoresReservations,
+                                   gResults, &gCapacity, s);
        },
-       capacity, 0},
+       valueThenCapacity, 0x0000CAFE00000003, Bytes().u32(0xCAFE).u32(3).i32(0)},
       {"destroyRoute", 0x208002, 129, Bytes().u32(11).i32(w), [](Proxy& p, tStatus* s) { p.destroyRoute(11, s); }},
       {"reserveRoute", 0x208003, 158, Bytes().u32(12).zeros(4).address(gConflicts).u32(5).i32(w),
        [](Proxy& p, tStatus* s) {
          gCapacity = 5;
          p.reserveRoute(12, gConflicts, &gCapacity, s);
        },
-       capacity, 0},
+       capacity, 2, u32Record(2)},
       {"programRoute", 0x208004, 184, Bytes().u32(13).i32(w), [](Proxy& p, tStatus* s) { p.programRoute(13, s); }},
       {"unreserveRoute", 0x208005, 210, Bytes().u32(14).i32(w),
        [](Proxy& p, tStatus* s) { p.unreserveRoute(14, s); }},
@@ -81,17 +83,18 @@ std::vector<RoutingCase> routingCases() {
          gCapacity = 6;
          p.getRouteTerminalPath(16, gIds, &gCapacity, s);
        },
-       capacity, 0},
+       capacity, 4, u32Record(4)},
       {"getTopographyName", 0x208008, 292, Bytes().address(gName).u32(32).i32(w),
        [](Proxy& p, tStatus* s) {
          std::memset(gName, 'x', sizeof gName);
          p.getTopographyName(gName, sizeof gName, s);
        },
-       [] { return uint64_t{std::strlen(gName)}; }, sizeof gName - 1},
+       [] { return uint64_t{std::string(gName) == "pxiTriggerRouting"}; }, 1},
       {"resetTerminal", 0x20800A, 319, Bytes().u32(4).u32(1).i32(w),
        [](Proxy& p, tStatus* s) { p.resetTerminal(4, 1, s); }},
       {"calculateResetTerminal", 0x20800B, 349, Bytes().u64(kSession).u32(4).u32(1).i32(w).zeros(4),
-       [](Proxy& p, tStatus* s) { p.calculateResetTerminal(kSession, 4, 1, s); }},
+       [](Proxy& p, tStatus* s) { gValue = p.calculateResetTerminal(kSession, 4, 1, s); }, value, 0x20B,
+       u32Record(0x20B)},
   };
 }
 
@@ -114,6 +117,7 @@ class RoutingRequest : public RoutingProxy, public testing::WithParamInterface<R
 
 TEST_P(RoutingRequest, SendsItsInputRecordAndReportsTheDriverStatusAtItsLine) {
   const RoutingCase& request = GetParam();
+  if (!request.answer.empty()) cvsim::injectOutput(request.number, request.answer);
   cvsim::injectDriverStatus(request.number, -61100);
   tStatus status;
   status.setCode(kCallerWarning, "caller", "caller.cpp", 1);
@@ -147,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(EveryRequest, RoutingRequest, testing::ValuesIn(routing
 TEST_F(RoutingProxy, AWarningIsSentAsCallerStatusAndKeptOverACleanAnswer) {
   tStatus status;
   status.setCode(kCallerWarning, "caller", "caller.cpp", 1);
-  proxy.programRoute(3, &status);
+  proxy.resetTerminal(4, 1, &status);
   EXPECT_EQ(status.code, kCallerWarning);
   EXPECT_STREQ(status.file, "caller.cpp");
 }
@@ -162,9 +166,10 @@ TEST_F(RoutingProxy, AReserveWhoseIoctlFailsLeavesTheCapacity) {
 }
 
 TEST_F(RoutingProxy, TheTopographyNameIsCutAtTheBufferEndWithoutANul) {
-  // The driver fills the whole buffer when the name is that long.
+  // A driver that fills the whole buffer and answers success.
   char name[8];
   std::memset(name, 'x', sizeof name);
+  cvsim::injectOutput(0x208008, Bytes().i32(0));
   tStatus status;
   proxy.getTopographyName(name, sizeof name, &status);
   EXPECT_EQ(status.code, 0);

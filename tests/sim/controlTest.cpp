@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 #include "cvsim/control.h"
@@ -72,6 +73,60 @@ TEST_F(Control, InjectedDriverStatusReplacesTheStatusAndKeepsTheResult) {
   ASSERT_EQ(read32(board0, 8, output), 0);
   EXPECT_EQ(get<std::int32_t>(output, 4), 0);
   EXPECT_EQ(cvsim::requestLog(kRead32).front().driverStatus, -61060);
+}
+
+// A request the model answers with zeroes: {u32 value, i32 status}.
+constexpr std::uint32_t kGetKemValue = 0x80203701;
+
+TEST_F(Control, InjectedOutputAnswersTheNextRequestsThenTheModelAgain) {
+  const Bytes record{0x44, 0x33, 0x22, 0x11, 0, 0, 0, 0};
+  cvsim::injectOutput(kGetKemValue, record, 2);
+  Bytes output(8, 0xEE);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(board0.request(kGetKemValue, Bytes(4), output), 0);
+    EXPECT_EQ(output, record) << i;
+  }
+  ASSERT_EQ(board1.request(kGetKemValue, Bytes(4), output), 0);
+  EXPECT_EQ(output, Bytes(8, 0));
+  EXPECT_EQ(cvsim::requestLog(kGetKemValue).front().output, record);
+}
+
+TEST_F(Control, InjectedOutputCanBeLimitedToOneBoardAndTakesAnInjectedStatus) {
+  cvsim::injectOutput(kGetKemValue, {1, 2, 3, 4, 5, 6, 7, 8}, 1, "board1");
+  cvsim::injectDriverStatus(kGetKemValue, -61070, 1, "board1");
+  Bytes output(8);
+  ASSERT_EQ(board0.request(kGetKemValue, Bytes(4), output), 0);
+  EXPECT_EQ(output, Bytes(8, 0));
+  ASSERT_EQ(board1.request(kGetKemValue, Bytes(4), output), 0);
+  EXPECT_EQ(get<std::uint32_t>(output, 0), 0x04030201u);
+  EXPECT_EQ(get<std::int32_t>(output, 4), -61070);
+  EXPECT_EQ(cvsim::requestLog(kGetKemValue).back().driverStatus, -61070);
+}
+
+TEST_F(Control, InjectedOutputMustBeARecordTheRequestHas) {
+  struct Refused {
+    std::uint32_t number;
+    std::size_t bytes;
+  };
+  const Refused cases[] = {{kGetKemValue, 7}, {kGetKemValue, 9}, {kGetKemValue, 0},
+                           {0x4020830b, 0},  // closeSession has no output record
+                           {0x4010FF00, 16},  // the registration record is input only
+                           {0x12345678, 8}};
+  for (const Refused& c : cases) {
+    EXPECT_THROW(cvsim::injectOutput(c.number, Bytes(c.bytes, 0xAB)), std::invalid_argument)
+        << std::hex << c.number << " " << c.bytes;
+  }
+  Bytes output(8);
+  ASSERT_EQ(board0.request(kGetKemValue, Bytes(4), output), 0);
+  EXPECT_EQ(output, Bytes(8, 0));
+}
+
+TEST_F(Control, ClearingInjectionsDropsPendingOutput) {
+  cvsim::injectOutput(kGetKemValue, Bytes(8, 0x5A));
+  cvsim::clearInjections();
+  Bytes output(8);
+  ASSERT_EQ(board0.request(kGetKemValue, Bytes(4), output), 0);
+  EXPECT_EQ(output, Bytes(8, 0));
 }
 
 TEST_F(Control, LogKeepsOperationsInOrderWithRawBytes) {

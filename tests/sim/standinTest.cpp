@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cvsim/control.h"
@@ -108,6 +110,18 @@ TEST(Standins, VariantsLackExactlyTheirEntryPoints) {
   ASSERT_TRUE(noRegister.loaded());
   EXPECT_EQ(noRegister.get<void*>("cvstreamuRegisterEndpointInternal"), nullptr);
   EXPECT_NE(noRegister.get<void*>("cvstreamuUnregisterEndpointInternal"), nullptr);
+}
+
+TEST(Standins, EachWithoutDirectoryHoldsEveryStandinButOne) {
+  const std::string files[] = {"libcvtrevoapi.so.1", "libcvulmo.so.1", "libcvp2p.so", "libcvrelocations.so.0"};
+  const std::pair<const char*, const char*> variants[] = {
+      {"without-trevoapi", "libcvtrevoapi.so.1"}, {"without-ulmo", "libcvulmo.so.1"}, {"without-p2p", "libcvp2p.so"}};
+  for (const auto& [variant, leftOut] : variants) {
+    for (const std::string& file : files) {
+      const bool present = std::filesystem::exists(cvsim::standinVariantDirectory(variant) + "/" + file);
+      EXPECT_EQ(present, file != leftOut) << variant << "/" << file;
+    }
+  }
 }
 
 TEST(Trevo, RoutesConflictWhileAnotherSessionHoldsTheirTerminal) {

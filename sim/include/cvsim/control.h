@@ -77,6 +77,14 @@ void injectErrno(std::uint32_t requestNumber, int errnoValue, unsigned count = 1
 // status (the output record's last word) is replaced by `status`.
 void injectDriverStatus(std::uint32_t requestNumber, std::int32_t status, unsigned count = 1,
                         const std::string& board = {});
+// The next `count` requests with this number run as usual, then their whole
+// output record is replaced by `record`: meant for requests without behaviour
+// of their own, which answer zeroes otherwise. A driver status injected as
+// well then replaces the record's last word. Throws std::invalid_argument
+// unless the model's table has the number with an output record of exactly
+// that size.
+void injectOutput(std::uint32_t requestNumber, const std::vector<std::uint8_t>& record, unsigned count = 1,
+                  const std::string& board = {});
 // Same as injectErrno for a read, write, map or unmap on a node.
 void injectOperationErrno(Operation operation, int errnoValue, unsigned count = 1,
                           const std::string& board = {});
