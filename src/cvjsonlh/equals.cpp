@@ -52,6 +52,24 @@ bool objectEquals(const cJSON* a, const cJSON* b) {
 
 namespace {
 
+bool sameMemberNames(const cJSON* a, const cJSON* b) {
+  const cJSON* left = a->child;
+  const cJSON* right = b->child;
+  for (; left && right; left = left->next, right = right->next) {
+    if (!left->string || !right->string || std::strcmp(left->string, right->string) != 0) return false;
+  }
+  return !left && !right;
+}
+
+// Members in the same order are compared pair by pair, which also settles
+// objects that name a member twice.
+bool membersEqualInOrder(const cJSON* a, const cJSON* b) {
+  for (const cJSON *left = a->child, *right = b->child; left; left = left->next, right = right->next) {
+    if (!equalsWithExactNames(left, right)) return false;
+  }
+  return true;
+}
+
 bool membersFoundIn(const cJSON* a, const cJSON* b) {
   for (const cJSON* member = a->child; member; member = member->next) {
     const cJSON* other = findMemberExact(const_cast<cJSON*>(b), member->string);
@@ -74,6 +92,7 @@ bool equalsWithExactNames(const cJSON* a, const cJSON* b) {
     return !left && !right;
   }
   if (a->type == kTypeObject) {
+    if (sameMemberNames(a, b)) return membersEqualInOrder(a, b);
     return cJSON_GetArraySize(a) == cJSON_GetArraySize(b) && membersFoundIn(a, b) && membersFoundIn(b, a);
   }
   return equals(a, b);

@@ -109,6 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RewriteCase{"newerAcceptedVersion", R"({"version":2,"oldest_compatible_version":1,"devices":{}})", 1},
                     RewriteCase{"extraMember", R"({"version":1,"note":"x","devices":{}})", 1},
                     RewriteCase{"otherLayout", R"({"version":1,"oldest_compatible_version":1,"devices":{}})", 0},
+                    RewriteCase{"memberNamedTwice",
+                                R"({"version":1,"oldest_compatible_version":1,"devices":{"Model=A":{"x":1,"x":2}}})", 0},
                     RewriteCase{"caseOfAMember", R"({"Version":1,"oldest_compatible_version":1,"devices":{}})", 1},
                     RewriteCase{"alreadyPrinted",
                                 "{\n\t\"version\":\t1,\n\t\"oldest_compatible_version\":\t1,\n\t\"devices\":\t{\n\t}\n}", 0}),

@@ -77,6 +77,7 @@ TEST(JsonUtils, ExactNameEqualityIgnoresOrderButNotCase) {
   EXPECT_FALSE(equal(R"({"M":{"alias":"u"},"m":{"alias":"l"}})", R"({"m":{"alias":"u"},"M":{"alias":"l"}})"));
   EXPECT_TRUE(equal(R"({"M":{"alias":"u"},"m":{"alias":"l"}})", R"({"m":{"alias":"l"},"M":{"alias":"u"}})"));
   EXPECT_FALSE(equal(R"({"a":1,"a":1})", R"({"a":1,"b":1})"));
+  EXPECT_TRUE(equal(R"({"a":1,"a":2})", R"({"a":1,"a":2})"));
   EXPECT_FALSE(equal("[1,2]", "[2,1]"));
 }
 
