@@ -1,5 +1,6 @@
 #include "cvjsonconfig/lockableFile.h"
 
+#include <stdio_ext.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,14 +49,22 @@ void LockableFile::readAll(std::string& text) {
 
 void LockableFile::writeAll(const char* begin, const char* end) {
   FILE* stream = stream_.get();
-  std::rewind(stream);
-  const size_t size = static_cast<size_t>(end - begin);
-  if (size != 0 && std::fwrite(begin, 1, size, stream) != size) throwFileFault("Failed to write file", errno);
-  // Truncating after a flush that failed would keep a mix of old and new bytes.
-  if (std::fflush(stream) != 0) throwFileFault("Failed to flush file", errno);
-  if (ftruncate(fileno(stream), static_cast<off_t>(size)) != 0) throwFileFault("Failed to truncate file", errno);
-  if (fsync(fileno(stream)) != 0) throwFileFault("Failed to fsync file", errno);
-  if (std::ferror(stream)) throwFileFault("Failed to flush file", errno);
+  try {
+    std::rewind(stream);
+    const size_t size = static_cast<size_t>(end - begin);
+    if (size != 0 && std::fwrite(begin, 1, size, stream) != size) throwFileFault("Failed to write file", errno);
+    // Truncating after a flush that failed would keep a mix of old and new bytes.
+    if (std::fflush(stream) != 0) throwFileFault("Failed to flush file", errno);
+    if (ftruncate(fileno(stream), static_cast<off_t>(size)) != 0) throwFileFault("Failed to truncate file", errno);
+    if (fsync(fileno(stream)) != 0) throwFileFault("Failed to fsync file", errno);
+    if (std::ferror(stream)) throwFileFault("Failed to flush file", errno);
+  } catch (...) {
+    // Bytes left in the stream's buffer must not reach the file later, at
+    // some other position, when the stream is next moved or closed.
+    __fpurge(stream);
+    std::clearerr(stream);
+    throw;
+  }
 }
 
 void LockableFile::rewrite(const std::string& text, const std::string& committed) {

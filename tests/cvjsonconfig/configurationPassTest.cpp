@@ -219,7 +219,9 @@ TEST_F(ConfigurationPass, AWriteBeyondTheFileSizeLimitKeepsEveryAlias) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{static_cast<rlim_t>(committedSize + 40), static_cast<rlim_t>(committedSize + 40)};
+    rlimit original{};
+    getrlimit(RLIMIT_FSIZE, &original);
+    const rlimit limit{static_cast<rlim_t>(committedSize + 40), original.rlim_max};
     setrlimit(RLIMIT_FSIZE, &limit);
     int32_t code = 0;
     try {
@@ -231,12 +233,23 @@ TEST_F(ConfigurationPass, AWriteBeyondTheFileSizeLimitKeepsEveryAlias) {
     } catch (const cverr::ExceptionBase& failure) {
       code = failure.code();
     }
-    _exit(code == -52012 ? 0 : 1);
+    if (code != -52012) _exit(1);
+    // The same process goes on over the same stream: nothing of the failed
+    // write may reach the file later.
+    setrlimit(RLIMIT_FSIZE, &original);
+    try {
+      cvtest::TokenListIterator boards({});
+      Configuration pass(file.get(), &boards, &provider, nullptr);
+      if (aliasOf(pass, "Model=A") != "Rack1") _exit(2);
+    } catch (...) {
+      _exit(3);
+    }
+    _exit(0);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the write should fail with -52012";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the write did not fail with -52012, 2 and 3: the next pass lost the alias";
   LockableFile reopened(path, false);
   cvtest::TokenListIterator boards({});
   Configuration pass(&reopened, &boards, &provider, nullptr);
