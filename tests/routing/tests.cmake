@@ -19,3 +19,9 @@ cv_test(NAME routing_exports
 target_include_directories(test_routing_exports PRIVATE ${PROJECT_SOURCE_DIR}/sim)
 target_compile_definitions(test_routing_exports PRIVATE CV_PLUGIN_PATH="$<TARGET_SONAME_FILE:cvmalenoostrau>")
 add_dependencies(test_routing_exports cvmalenoostrau)
+
+cv_fuzz(NAME routeDescriptions
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzzRouteDescriptions.cpp
+  DEPS cv_cvfoskra cv_routingAdaptorInterface
+  SEEDS ${CMAKE_CURRENT_LIST_DIR}/fuzz-seeds
+  SECONDS 15)
