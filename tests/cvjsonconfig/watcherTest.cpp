@@ -174,4 +174,58 @@ TEST_F(Watchers, UpdateFromAnObservedPassQueuesItsChanges) {
   EXPECT_EQ(changes, (cvjsonconfig::ChangeMap{{2, {"Model=B"}}}));
 }
 
+// Never reports a change; waits until stopped.
+class QuietConfiguration : public cvjsonconfig::SynchronizedConfigurationInterface {
+ public:
+  void update(ConfigurationData&) override {}
+  bool waitForChanges(cvjsonconfig::ChangeMap&) override {
+    std::unique_lock hold(mutex_);
+    stopped_.wait(hold, [&] { return stop_; });
+    return false;
+  }
+  void requestUpdate() override {}
+  void stop() override {
+    std::lock_guard hold(mutex_);
+    stop_ = true;
+    stopped_.notify_all();
+  }
+  ConfigurationData* getSnapshot() override { return new ConfigurationData; }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable stopped_;
+  bool stop_ = false;
+};
+
+class RemovingHandler : public cvzeru::IChangeNotificationHandler {
+ public:
+  void notifyChange() override {
+    ++calls;
+    notifier->removeHandler(this);
+  }
+  cvjsonconfig::ConfigurationChangeNotifier* notifier = nullptr;
+  int calls = 0;
+};
+
+TEST(ChangeNotifier, HandlersAreCountedAndMayRemoveThemselves) {
+  QuietConfiguration configuration;
+  cvjsonconfig::ConfigurationChangeNotifier notifier(&configuration);
+  CountingHandler twice;
+  RemovingHandler once;
+  once.notifier = &notifier;
+  notifier.addHandler(&twice);
+  notifier.addHandler(&once);
+  notifier.addHandler(&twice);
+  notifier.addHandler(nullptr);
+  notifier.notifyHandlers();
+  notifier.removeHandler(&twice);
+  notifier.notifyHandlers();
+  EXPECT_EQ(twice.calls(), 2);
+  notifier.removeHandler(&twice);
+  notifier.removeHandler(&once);
+  notifier.notifyHandlers();
+  EXPECT_EQ(twice.calls(), 2);
+  EXPECT_EQ(once.calls, 1);
+}
+
 }  // namespace
