@@ -1,6 +1,8 @@
 // The routing adaptor as a route-configuration service loads it: C functions
 // over opaque session and iterator pointers that report through the caller's
-// cverr::Status.
+// cverr::Status. A function given a status does nothing when it holds an
+// error; a null status, session, iterator or out argument is refused (with a
+// null status nothing is done, since nothing could be reported).
 #pragma once
 
 #include <cstdint>
