@@ -126,6 +126,27 @@ TEST_F(FifoTest, ReadsTimeOutWithoutAnErrorAndWaitWithoutLimitForData) {
   EXPECT_EQ(std::memcmp(value, data, sizeof data), 0);
 }
 
+TEST_F(FifoTest, AWaitWithoutLimitAsksTheKernelAgainSliceBySlice) {
+  make(kU32);
+  uint32_t value = 0;
+  auto blocked = std::async(std::launch::async, [&] {
+    bool timedOut = true;
+    reader->read(kU32, &value, 1, kForever, &timedOut, nullptr, kSession);
+    return timedOut;
+  });
+  // The first kernel wait runs out after its slice; the read then waits again.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (cvsim::fifoState("board0", kReadFifo).waitRequests < 2 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(milliseconds(10));
+  ASSERT_TRUE(cvsim::awaitFifoWaiters("board0", kReadFifo, 1, milliseconds(10000)));
+  const uint32_t data = 77;
+  cvsim::produceFifoData("board0", kReadFifo, &data, sizeof data);
+  EXPECT_FALSE(blocked.get());
+  EXPECT_EQ(value, 77u);
+  EXPECT_GE(cvsim::fifoState("board0", kReadFifo).waitRequests, 2u);
+  EXPECT_GE(cvsim::fifoState("board0", kReadFifo).waitsThatBlocked, 2u);
+}
+
 TEST_F(FifoTest, AcquireHandsOutElementsInPlace) {
   make(kU32);
   const uint32_t data[8] = {10, 11, 12, 13, 14, 15, 16, 17};
