@@ -83,7 +83,8 @@ TEST_F(DeviceList, SlotsThatNeedLaterServicesAnswerAbsent) {
   EXPECT_EQ(setStatus.code, kNotLoaded);
   EXPECT_EQ(board->getResourceNumber(), 0xFFFFFFFFu) << "a refused value must not be cached";
 
-  EXPECT_EQ(board->getAlias(), nullptr);
+  // Aliases are there; this board has none.
+  EXPECT_STREQ(board->getAlias(), "");
   cvzeru::IDevice* conflicting = board;
   nCVBREMOS100::tStatus nullAlias;
   board->setAlias(nullptr, 0, &conflicting, &nullAlias);

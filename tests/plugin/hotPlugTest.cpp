@@ -89,6 +89,8 @@ TEST_F(HotPlug, ABoardOutsideAChassisIsDescribedByItsSlotPath) {
   loose.busProperties["pciSlotPath"] = cvsim::textProperty("0000:00:1c.0/0000:12:01.2");
   cvsim::addBoard(loose);
   ASSERT_TRUE(handler.waitForCalls(1));
+  // Alias changes call the handler too; wait for the boards themselves.
+  ASSERT_TRUE(waitForChange());
   refresh();
   cvzeru::IDevice* board = deviceWithToken("PCISlotPath=");
   ASSERT_NE(board, nullptr);
@@ -102,6 +104,8 @@ TEST_F(HotPlug, ABoardThatCannotBeReadIsLeftOutAndTheOthersListed) {
   unreadable.busProperties.erase("pciVendorID");
   cvsim::addBoard(unreadable);
   ASSERT_TRUE(handler.waitForCalls(1));
+  // Alias changes call the handler too; wait for the boards themselves.
+  ASSERT_TRUE(waitForChange());
   refresh();
   EXPECT_EQ(list->getCount(), 3u);
   EXPECT_EQ(deviceWithToken("Slot=5"), nullptr);
@@ -123,6 +127,8 @@ TEST_F(HotPlug, ABoardAtANewPathLeavesNoGhost) {
   cvsim::setInterfacePathText("board0", cvsim::Interface::product, "/dev/cv/board0-moved");
   cvsim::addBoard(cvsim::defaultBoard(3));
   ASSERT_TRUE(handler.waitForCalls(1));
+  // Alias changes call the handler too; wait for the boards themselves.
+  ASSERT_TRUE(waitForChange());
   refresh();
   EXPECT_EQ(list->getCount(), 4u);
   std::set<std::string> tokens;
@@ -157,6 +163,8 @@ TEST_F(HotPlug, ARemovedHandlerIsNotCalled) {
   list->removeChangeHandler(&removed);
   cvsim::addBoard(cvsim::defaultBoard(3));
   ASSERT_TRUE(handler.waitForCalls(1));
+  // Alias changes call the handler too; wait for the boards themselves.
+  ASSERT_TRUE(waitForChange());
   EXPECT_EQ(removed.calls(), 0) << "removal takes every registration";
 }
 

@@ -38,10 +38,13 @@ PluginSingletons buildPluginSingletons() {
   auto pxiLibrary = loadPxiLibrary();
   auto routeClient = loadRouteClient();
   auto deviceManager = startDeviceManager(*pxiLibrary);
-  return PluginSingletons{std::move(pxiLibrary), std::move(routeClient), std::move(deviceManager)};
+  auto aliasServices = std::make_unique<cvzeru::AliasServices>(deviceManager.get(), &modelNameIdentifier, pxiLibrary.get());
+  return PluginSingletons{std::move(pxiLibrary), std::move(routeClient), std::move(deviceManager),
+                          std::move(aliasServices)};
 }
 
 void destroyPluginSingletons(PluginSingletons& singletons) {
+  singletons.aliasServices.reset();
   singletons.deviceManager.reset();
   singletons.routeClient.reset();
   singletons.pxiLibrary.reset();

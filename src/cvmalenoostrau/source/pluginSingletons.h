@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "cvtrevo/trevoBinding.h"
+#include "halvex/user/aliases/aliasServices.h"
 #include "halvex/user/devicemanager/deviceManagerPxiTemplate.h"
 #include "objects/codegen/cvmalenoostrau/tInterfaceProxy_cvmalenoostra.h"
 #include "pxiquery/ulmoLibrary.h"
@@ -19,6 +20,7 @@ struct PluginSingletons {
   std::unique_ptr<cvzeru::UlmoLibrary> pxiLibrary;
   std::unique_ptr<cvtrevoapi::TrevoBinding> routeClient;
   std::unique_ptr<DeviceManager> deviceManager;
+  std::unique_ptr<cvzeru::AliasServices> aliasServices;
 };
 
 // Builds every singleton in order; a failure destroys what was built, in

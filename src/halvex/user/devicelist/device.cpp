@@ -1,7 +1,11 @@
 #include "halvex/user/devicelist/device.h"
 
+#include "errors/exception.h"
 #include "errors/statusCodes.h"
 #include "errors/tStatus.h"
+#include "errors/translateException.h"
+#include "halvex/user/aliases/IAliasManager.h"
+#include "halvex/user/devicelist/IDeviceResolver.h"
 
 namespace cvzeru {
 namespace {
@@ -39,16 +43,38 @@ uint32_t Device::getResourceNumber() {
 }
 
 // Null means aliases are not supported; with no alias manager there are none.
+// Another failure answers the text kept from before.
 const char* Device::getAlias() {
   if (!aliasManager_) return nullptr;
+  try {
+    alias_ = aliasManager_->getAlias(*description_);
+  } catch (const cverr::ExceptionBase& failure) {
+    if (failure.code() == kNotSupported) return nullptr;
+  } catch (...) {
+  }
   return alias_.c_str();
 }
 
-void Device::setAlias(const char* alias, uint32_t /*mode*/, IDevice** conflicting, tStatus* status) {
+void Device::setAlias(const char* alias, uint32_t mode, IDevice** conflicting, tStatus* status) {
   if (conflicting) *conflicting = nullptr;
   if (!alias) report(status, nCVBREMOS100::cvbremoerr_invalidParameter, __LINE__);
   if (isFailed(status)) return;
   if (!aliasManager_) return report(status, nCVBREMOS100::cvbremoerr_notLoaded, __LINE__);
+  nCVBREMOS100::tStatus scratch(nCVBREMOS100::tStatus::kShortFormSize);
+  nCVBREMOS100::tStatus& outcome = status ? *status : scratch;
+  try {
+    std::string conflictingToken;
+    aliasManager_->setAlias(*description_, alias, static_cast<int32_t>(mode), &conflictingToken);
+    if (!conflictingToken.empty()) {
+      if (conflicting && resolver_) *conflicting = resolver_->resolve(conflictingToken);
+      if (mode != static_cast<uint32_t>(kAliasModeTakeOver)) {
+        report(&outcome, nCVBREMOS100::cvbremoerr_objectNameCollision, __LINE__);
+      }
+    }
+    if (!outcome.isFail()) alias_ = alias;
+  } catch (...) {
+    cverr::translateExceptionToStatus(outcome, __FILE__, __LINE__);
+  }
 }
 
 IFpgaSession* Device::openFpgaSession(uint32_t interfaceVersion, tStatus* status) {

@@ -3,6 +3,7 @@
 #include "errors/statusCodes.h"
 #include "errors/tStatus.h"
 #include "errors/translateException.h"
+#include "halvex/user/aliases/IAliasManager.h"
 
 namespace cvzeru {
 namespace {
@@ -75,7 +76,7 @@ void DeviceList::addChangeHandler(IChangeNotificationHandler* handler, tStatus* 
   if (report.isFail()) return;
   try {
     discoverer_.addChangeHandler(handler);
-    // The alias manager's handlers join here once aliases exist.
+    if (aliasManager_) aliasManager_->addChangeHandler(handler);
   } catch (...) {
     cverr::translateExceptionToStatus(report, __FILE__, __LINE__);
   }
@@ -91,6 +92,10 @@ void DeviceList::removeChangeHandler(IChangeNotificationHandler* handler) {
   if (!handler) return;
   try {
     discoverer_.removeChangeHandler(handler);
+  } catch (...) {
+  }
+  try {
+    if (aliasManager_) aliasManager_->removeChangeHandler(handler);
   } catch (...) {
   }
 }

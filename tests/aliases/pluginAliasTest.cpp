@@ -1,0 +1,160 @@
+// Aliases as a host sees them: each process loads the plugin itself and works
+// through its device list and devices.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+
+#include "aliases/aliasTestSupport.h"
+#include "aliases/childProcesses.h"
+#include "cvmalenoostrau/include/IDeviceList.h"
+#include "cvmalenoostrau/include/pluginEntryPoints.h"
+#include "errors/tStatus.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int32_t kNameCollision = -52013;
+
+// One initialisation of the plugin with a refreshed device list.
+class PluginInstance {
+ public:
+  PluginInstance() {
+    handle_ = dlopen(CV_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+    if (!handle_) throw std::runtime_error(dlerror());
+    finalize_ = reinterpret_cast<cvzeru::FinalizePluginFunction>(dlsym(handle_, cvzeru::kFinalizePluginSymbol));
+    auto initialize = reinterpret_cast<cvzeru::InitializePluginFunction>(dlsym(handle_, cvzeru::kInitializePluginSymbol));
+    auto getInterface =
+        reinterpret_cast<cvzeru::GetPluginInterfaceFunction>(dlsym(handle_, cvzeru::kGetPluginInterfaceSymbol));
+    if (initialize() < 0) throw std::runtime_error("the plugin did not initialise");
+    if (getInterface(0, &list_) < 0) throw std::runtime_error("no device list");
+    nCVBREMOS100::tStatus status;
+    list_->refresh(&status);
+    if (status.isFail() || list_->getCount() != aliastest::kBoardCount) throw std::runtime_error("no boards");
+  }
+  ~PluginInstance() {
+    list_->release();
+    finalize_();
+    dlclose(handle_);
+  }
+  cvzeru::IDeviceList& list() { return *list_; }
+  cvzeru::IDevice& device(unsigned index) {
+    nCVBREMOS100::tStatus status;
+    return *list_->getDevice(index, 0, &status);
+  }
+
+ private:
+  void* handle_ = nullptr;
+  cvzeru::FinalizePluginFunction finalize_ = nullptr;
+  cvzeru::IDeviceList* list_ = nullptr;
+};
+
+std::string aliasOf(cvzeru::IDevice& device) {
+  const char* alias = device.getAlias();
+  return alias ? alias : "<null>";
+}
+
+int64_t setAlias(cvzeru::IDevice& device, const std::string& alias, uint32_t mode = 0,
+                 cvzeru::IDevice** conflicting = nullptr) {
+  nCVBREMOS100::tStatus status;
+  device.setAlias(alias.c_str(), mode, conflicting, &status);
+  return status.code;
+}
+
+class HostAliases : public testing::Test {
+ protected:
+  HostAliases() { aliastest::resetConfiguration(); }
+};
+
+TEST_F(HostAliases, FourProcessesSettingAliasesOnTheirOwnBoardsLoseNothing) {
+  std::vector<std::function<int()>> writers;
+  for (unsigned board = 0; board < 4; ++board) {
+    writers.push_back([board] {
+      PluginInstance plugin;
+      for (unsigned round = 0; round < 50; ++round) {
+        const std::string alias = "H" + std::to_string(board) + "R" + std::to_string(round);
+        if (setAlias(plugin.device(board), alias) != 0) return 2;
+        if (aliasOf(plugin.device(board)) != alias) return 3;
+      }
+      return 0;
+    });
+  }
+  EXPECT_EQ(aliastest::runChildren(writers), std::vector<int>(4, 0));
+  const auto reader = [] {
+    PluginInstance plugin;
+    for (unsigned board = 0; board < 4; ++board) {
+      if (aliasOf(plugin.device(board)) != "H" + std::to_string(board) + "R49") return 2;
+    }
+    return aliasOf(plugin.device(4)) == "" ? 0 : 3;
+  };
+  EXPECT_EQ(aliastest::runChildren({reader}), std::vector<int>{0});
+}
+
+class CountingHandler : public cvzeru::IChangeNotificationHandler {
+ public:
+  void notifyChange() override {
+    std::lock_guard hold(mutex_);
+    ++calls_;
+    called_.notify_all();
+  }
+  template <class Condition>
+  bool waitUntil(Condition condition) {
+    std::unique_lock hold(mutex_);
+    return called_.wait_for(hold, 30s, [&] { return calls_ > 0 && condition(); });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable called_;
+  int calls_ = 0;
+};
+
+TEST_F(HostAliases, AnotherProcessesAliasReachesTheHostsHandlerAndDevice) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const auto watcher = [&] {
+    PluginInstance plugin;
+    CountingHandler handler;
+    nCVBREMOS100::tStatus status;
+    plugin.list().addChangeHandler(&handler, &status);
+    const char byte = 1;
+    if (status.isFail() || write(ready[1], &byte, 1) != 1) return 2;
+    const bool seen = handler.waitUntil([&] { return aliasOf(plugin.device(2)) == "FromOther"; });
+    plugin.list().removeChangeHandler(&handler);
+    return seen ? 0 : 3;
+  };
+  const auto setter = [&] {
+    char byte = 0;
+    if (read(ready[0], &byte, 1) != 1) return 2;
+    PluginInstance plugin;
+    return setAlias(plugin.device(2), "FromOther") == 0 ? 0 : 3;
+  };
+  EXPECT_EQ(aliastest::runChildren({watcher, setter}), (std::vector<int>{0, 0}));
+  close(ready[0]);
+  close(ready[1]);
+}
+
+TEST_F(HostAliases, AConflictNamesTheOtherDeviceOfTheList) {
+  const auto host = [] {
+    PluginInstance plugin;
+    if (setAlias(plugin.device(0), "Rack1") != 0) return 2;
+    cvzeru::IDevice* conflicting = nullptr;
+    if (setAlias(plugin.device(1), "RACK1", 0, &conflicting) != kNameCollision) return 3;
+    if (conflicting != &plugin.device(0) || aliasOf(plugin.device(1)) != "") return 4;
+    conflicting = nullptr;
+    if (setAlias(plugin.device(1), "RACK1", 1, &conflicting) != 0 || conflicting != &plugin.device(0)) return 5;
+    if (aliasOf(plugin.device(1)) != "RACK1" || aliasOf(plugin.device(0)) != "") return 6;
+    nCVBREMOS100::tStatus refused;
+    plugin.device(1).setAlias("not valid", 0, nullptr, &refused);
+    return refused.code == -63180 && aliasOf(plugin.device(1)) == "RACK1" ? 0 : 7;
+  };
+  EXPECT_EQ(aliastest::runChildren({host}), std::vector<int>{0});
+}
+
+}  // namespace
