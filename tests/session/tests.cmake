@@ -6,7 +6,7 @@ cv_test(NAME session_units
 # Host-style sessions on simulated boards.
 cv_test(NAME session_onBoards
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/sessionLifecycleTest.cpp ${CMAKE_CURRENT_LIST_DIR}/sessionRegistersTest.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/sessionImageControlTest.cpp
-  DEPS cvsim_gtest_main cv_sessionFactory cv_cvmalenoostrau_plugin cv_session cv_bitfilegen
+          ${CMAKE_CURRENT_LIST_DIR}/sessionImageControlTest.cpp ${CMAKE_CURRENT_LIST_DIR}/attributeChainTest.cpp
+  DEPS cvsim_gtest_main cv_sessionFactory cv_flash cv_cvmalenoostrau_plugin cv_session cv_bitfilegen
   LABELS threads
   NO_MAIN)
