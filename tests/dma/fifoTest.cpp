@@ -356,6 +356,30 @@ TEST_F(FifoTest, PropertiesFreezeWhileStartedAndCommitSendsOnlyChanges) {
   reader->setProperty(cvzeru::kFifoAttributeRegionRingSize, uint32_t{8});
 }
 
+TEST_F(FifoTest, UnconfigureStopsResetsAndForgetsEverySession) {
+  make(kU32);
+  reader->setProperty(cvzeru::kFifoAttributeRegionRingSize, uint32_t{8});
+  reader->start(kSession);
+  const uint32_t data = 1;
+  cvsim::produceFifoData("board0", kReadFifo, &data, sizeof data);
+  void* elements = nullptr;
+  bool timedOut = false;
+  uint64_t acquired = 0;
+  reader->acquireForRead(kU32, &elements, 1, 1000, &timedOut, &acquired, nullptr, kSession);
+  EXPECT_EQ(codeOf([&] { reader->unconfigure(); }), kAcquiredElsewhere);
+  EXPECT_TRUE(cvsim::fifoState("board0", kReadFifo).started);
+  reader->releaseElements(1);
+  reader->unconfigure();
+  cvsim::FifoState state = cvsim::fifoState("board0", kReadFifo);
+  EXPECT_FALSE(state.started);
+  EXPECT_FALSE(state.configured);
+  EXPECT_EQ(reader->getProperty<uint32_t>(cvzeru::kFifoAttributeRegionRingSize), 512u);
+  // No session is left to remove: removing the old one sends nothing.
+  const uint64_t unconfigures = state.unconfigureRequests;
+  reader->removeSession(kSession);
+  EXPECT_EQ(cvsim::fifoState("board0", kReadFifo).unconfigureRequests, unconfigures);
+}
+
 TEST_F(FifoTest, TheLastSessionStopsAndUnconfigures) {
   make(kU32);
   reader->start(kSession);
