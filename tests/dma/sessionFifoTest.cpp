@@ -187,6 +187,39 @@ TEST_F(SessionFifos, CompositeElementsStreamIntact) {
   EXPECT_EQ(status.code, -52005);
 }
 
+TEST_F(SessionFifos, SlotsOfASessionNeverOpenedLeaveTheirOutParametersAlone) {
+  SessionPointer session = newSession();
+  uint32_t value = 0;
+  bool timedOut = false;
+  size_t remaining = 7, acquired = 9;
+  uint32_t* elements = &value;
+  Status status;
+  session->readFifoU32(0, &value, 1, 0, &timedOut, &remaining, &status);
+  EXPECT_EQ(status.code, -52010);
+  Status acquireStatus;
+  session->acquireFifoReadElementsU32(0, &elements, 1, 0, &timedOut, &acquired, &remaining, &acquireStatus);
+  EXPECT_EQ(acquireStatus.code, -52010);
+  EXPECT_EQ(remaining, 7u);
+  EXPECT_EQ(acquired, 9u);
+  EXPECT_EQ(elements, &value);
+}
+
+TEST_F(SessionFifos, RegionsDescribeFloatsAsIntegersOfTheirWidth) {
+  SessionPointer session = open();
+  const float data[2] = {1.5f, -2.25f};
+  cvsim::produceFifoData(sessiontest::kBoard, 2 * 9, data, sizeof data);  // an SGL channel
+  uint64_t* region = nullptr;
+  void* place = nullptr;
+  bool timedOut = true;
+  size_t acquired = 0;
+  Status status;
+  session->acquireFifoReadRegion(2 * 9, &region, &place, false, 4, 2, 1000, &timedOut, &acquired, nullptr, &status);
+  ASSERT_EQ(status.code, 0);
+  EXPECT_EQ(static_cast<float*>(place)[1], -2.25f);
+  session->releaseFifoRegion(2 * 9, region, &status);
+  EXPECT_EQ(status.code, 0);
+}
+
 TEST_F(SessionFifos, ReadsWaitAndTimeOutWithoutAnError) {
   SessionPointer session = open();
   const uint32_t reader = 2 * 3;  // U32
