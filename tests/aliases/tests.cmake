@@ -2,7 +2,8 @@
 # file lies in the sandbox's private local-state directory).
 cv_test(NAME aliases
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/aliasRulesTest.cpp ${CMAKE_CURRENT_LIST_DIR}/badFileTest.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/tokenTest.cpp ${CMAKE_CURRENT_LIST_DIR}/aliasTestSupport.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/tokenTest.cpp ${CMAKE_CURRENT_LIST_DIR}/aliasStorageTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/aliasTestSupport.cpp
   DEPS cvsim_gtest_main cv_aliases
   LABELS threads
   NO_MAIN)
