@@ -18,16 +18,17 @@ std::map<const BoardState*, Board>& boards() {
   return *instance;
 }
 
+// 4 arms the start and 2 completes it (0 in between is the usual pulse);
+// two hosts starting at once, their writes interleaved, still start it.
 void noteControlWritten(BoardState& state, Board& board, std::uint32_t value) {
-  if (value == kStartSequence[board.startStage]) {
-    ++board.startStage;
-  } else {
-    board.startStage = value == kStartSequence[0] ? 1 : 0;
-  }
-  if (board.startStage == 3) {
+  if (value == kStartSequence[0]) {
+    board.startStage = 1;
+  } else if (value == kStartSequence[2] && board.startStage == 1) {
     board.startStage = 0;
     ++board.view.startSequences;
     if (board.startReachesRunning) board.view.state = kRunning;
+  } else if (value != kStartSequence[1]) {
+    board.startStage = 0;
   }
   publish(state, board);
 }

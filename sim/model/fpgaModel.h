@@ -24,7 +24,7 @@ struct Board {
   bool runOnDownload = false;
   std::optional<std::uint32_t> interruptStatusOverride;
   bool personalityKnown = false;
-  unsigned startStage = 0;  // how much of 4, 0, 2 was written
+  unsigned startStage = 0;  // 1 once 4 was written, until the start completes
   std::condition_variable interrupts;
 };
 

@@ -7,6 +7,7 @@ cv_test(NAME session_units
 cv_test(NAME session_onBoards
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/sessionLifecycleTest.cpp ${CMAKE_CURRENT_LIST_DIR}/sessionRegistersTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/sessionImageControlTest.cpp ${CMAKE_CURRENT_LIST_DIR}/attributeChainTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/sessionConcurrencyTest.cpp
   DEPS cvsim_gtest_main cv_sessionFactory cv_flash cv_cvmalenoostrau_plugin cv_session cv_bitfilegen
   LABELS threads
   NO_MAIN)

@@ -33,7 +33,7 @@ struct FpgaView {
   unsigned prepares = 0;
   unsigned closes = 0;
   unsigned closesWithReset = 0;
-  unsigned startSequences = 0;  // 4, 0, 2 written in a row
+  unsigned startSequences = 0;  // starts completed: 2 written after 4
   std::uint32_t pendingInterrupts = 0;
   int irqReservations = 0;
   int irqWaiters = 0;  // waitOnIrqs requests blocked right now

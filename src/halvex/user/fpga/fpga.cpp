@@ -106,19 +106,23 @@ void Fpga::applyBitfile(bool downloadedNow, std::shared_ptr<IIoAccessor> ioAcces
   refreshState();
 }
 
+// Paths without the lock see the old bitfile or the new one, never a gap.
 void Fpga::setBitfile(std::shared_ptr<const Bitfile> bitfile, std::shared_ptr<IIoAccessor> ioAccessor,
                       std::shared_ptr<IAttributeHandler> attributes, bool createFifos) {
-  {
+  std::shared_ptr<const DownloadedBitfile> applied;
+  try {
+    applied = std::make_shared<const DownloadedBitfile>(std::move(bitfile));
+  } catch (...) {
     std::lock_guard guard(snapshotMutex_);
     attributeProvider_ = std::move(attributes);
     ioAccessor_ = std::move(ioAccessor);
     downloaded_.reset();
     fifosCreated_ = false;
+    throw;
   }
-  fifos_.clear();
-  auto applied = std::make_shared<const DownloadedBitfile>(bitfile);
-  if (createFifos) this->createFifos(*bitfile);
   std::lock_guard guard(snapshotMutex_);
+  attributeProvider_ = std::move(attributes);
+  ioAccessor_ = std::move(ioAccessor);
   downloaded_ = std::move(applied);
   fifosCreated_ = createFifos;
 }
@@ -132,8 +136,9 @@ std::shared_ptr<const DownloadedBitfile> Fpga::appliedSnapshot() const { return 
 
 std::shared_ptr<IIoAccessor> Fpga::getIoAccessor() const { return snapshot().ioAccessor; }
 
-bool Fpga::refreshState() {
-  const Snapshot current = snapshot();
+bool Fpga::refreshState() { return refreshState(snapshot()); }
+
+bool Fpga::refreshState(const Snapshot& current) {
   if (!current.ioAccessor || !current.downloaded) cverr::throwStatus(nCVBREMOS100::cvbremoerr_notLoaded);
   const uint32_t value = current.ioAccessor->read32(current.downloaded->controlRegister);
   if (const int32_t error = controlRegisterError(value)) {
@@ -146,11 +151,13 @@ bool Fpga::refreshState() {
   return state == kFpgaStateRunning;
 }
 
+// One snapshot throughout, so a replacing open elsewhere cannot change the
+// register being started halfway.
 void Fpga::start(bool* wasRunning) {
-  const bool running = refreshState();
+  const Snapshot current = snapshot();
+  const bool running = refreshState(current);
   if (wasRunning) *wasRunning = running;
   if (running) return;
-  const Snapshot current = snapshot();
   if (state_.load() == kFpgaStateStopped) {
     if (current.downloaded->allowImplicitEnableRemoval) cverr::throwStatus(kErrorStoppedNoImplicitRun);
     if (current.downloaded->runAfterStopBlocked) cverr::throwStatus(kErrorRunAfterStopBlocked);
@@ -159,7 +166,7 @@ void Fpga::start(bool* wasRunning) {
   for (uint32_t value : {4u, 0u, 2u}) current.ioAccessor->write32(control, value);
   const auto begin = std::chrono::steady_clock::now();
   for (;;) {
-    refreshState();
+    refreshState(current);
     const uint32_t state = state_.load();
     if (state == kFpgaStateRunning || state == kFpgaStateStopped) return;
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);

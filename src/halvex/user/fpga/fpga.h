@@ -82,6 +82,7 @@ class Fpga {
   void setBitfile(std::shared_ptr<const Bitfile> bitfile, std::shared_ptr<IIoAccessor> ioAccessor,
                   std::shared_ptr<IAttributeHandler> attributes, bool createFifos);
   Snapshot snapshot() const;
+  bool refreshState(const Snapshot& current);
   // One object per user-visible host FIFO of the bitfile, in number order.
   void createFifos(const Bitfile& bitfile);
   static std::unique_ptr<IFifoFactory> makeFifoFactory(const std::shared_ptr<Proxy>& proxy);
