@@ -233,5 +233,15 @@ TEST_F(SessionOnBoards, CloseReportsARefusedResetAndStillEnds) {
   EXPECT_EQ(cvsim::fpgaView(kBoard).closesWithReset, 0u);
 }
 
+TEST_F(SessionOnBoards, ABoardNoLongerInTheDeviceMapOpensNothing) {
+  auto gone = std::make_shared<cvzeru::DeviceInfo>(*board());
+  gone->interfacePath = "/dev/cv/nowhere\\cvmalenoostrak_cvmalenoostra\\0";
+  SessionPointer session = holdSession(new cvzeru::FpgaSession(gone, factory().get()));
+  EXPECT_EQ(openCode(*session, sessionBitfile(), kAsText), -52006);
+  Status status;
+  session->readU32(kRegisterBase, false, &status);
+  EXPECT_EQ(status.code, -52010);
+}
+
 }  // namespace
 }  // namespace sessiontest

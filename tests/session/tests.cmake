@@ -1,6 +1,7 @@
 cv_test(NAME session_units
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ownerAndTargetClassTest.cpp ${CMAKE_CURRENT_LIST_DIR}/registerAccessTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/personalityTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/sessionSlotsTest.cpp
   DEPS cv_session cv_fpga cv_sessionBasics cv_bitfilegen)
 
 # Host-style sessions on simulated boards.
