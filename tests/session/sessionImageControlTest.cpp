@@ -244,8 +244,8 @@ TEST_F(SessionImageControl, BitfileQueries) {
   }
   size_t remaining = 9;
   Status fifo;
-  session->readFifoU32(0, nullptr, 0, 0, nullptr, &remaining, &fifo);
-  EXPECT_EQ(fifo.code, -52005) << "no FIFO object for the channel";
+  session->readFifoU32(5, nullptr, 0, 0, nullptr, &remaining, &fifo);
+  EXPECT_EQ(fifo.code, -52005) << "no FIFO object of that number";
   EXPECT_EQ(remaining, 0u);
 }
 

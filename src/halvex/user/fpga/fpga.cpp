@@ -107,8 +107,10 @@ void Fpga::applyBitfile(bool downloadedNow, std::shared_ptr<IIoAccessor> ioAcces
 }
 
 // Paths without the lock see the old bitfile or the new one, never a gap.
+// The FIFO objects change under the writer lock the caller holds.
 void Fpga::setBitfile(std::shared_ptr<const Bitfile> bitfile, std::shared_ptr<IIoAccessor> ioAccessor,
                       std::shared_ptr<IAttributeHandler> attributes, bool createFifos) {
+  fifos_.clear();
   std::shared_ptr<const DownloadedBitfile> applied;
   try {
     applied = std::make_shared<const DownloadedBitfile>(std::move(bitfile));
@@ -120,11 +122,16 @@ void Fpga::setBitfile(std::shared_ptr<const Bitfile> bitfile, std::shared_ptr<II
     fifosCreated_ = false;
     throw;
   }
-  std::lock_guard guard(snapshotMutex_);
-  attributeProvider_ = std::move(attributes);
-  ioAccessor_ = std::move(ioAccessor);
-  downloaded_ = std::move(applied);
-  fifosCreated_ = createFifos;
+  {
+    std::lock_guard guard(snapshotMutex_);
+    attributeProvider_ = std::move(attributes);
+    ioAccessor_ = std::move(ioAccessor);
+    downloaded_ = applied;
+    fifosCreated_ = false;
+  }
+  if (!createFifos) return;
+  this->createFifos(*applied->bitfile);
+  fifosCreated_ = true;
 }
 
 Fpga::Snapshot Fpga::snapshot() const {
