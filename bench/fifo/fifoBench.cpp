@@ -19,6 +19,7 @@
 #include "halvex/user/bitfile/namedFifo.h"
 #include "halvex/user/fifo/dmaFifoFactory.h"
 #include "halvex/user/fifo/fifoAttributes.h"
+#include "halvex/user/fifo/mirroredMapping.h"
 #include "objects/codegen/cvmalenoostrau/AutoOpenCloseInterfaceProxy.h"
 #include "objects/codegen/cvmalenoostrau/tInterfaceProxy_cvmalenoostra.h"
 
@@ -91,23 +92,38 @@ Requests requestsOf(uint32_t fifo) {
   return {state.waitRequests, state.releaseRequests};
 }
 
-// memcpy of the same bytes between the same ring positions and the caller's block.
-double memcpySeconds(uint8_t* ring, uint64_t ringBytes, uint8_t* block, uint64_t blockBytes, int64_t calls,
-                     bool intoRing) {
-  uint64_t offset = 0;
-  const auto start = std::chrono::steady_clock::now();
-  for (int64_t i = 0; i < calls; ++i) {
-    uint8_t* at = ring + offset;
+// The natural limit: memcpy of the same bytes at the same ring offsets, in a
+// mirrored ring of its own (the same kind of memory as the FIFO's), timed
+// call by call alternately with the FIFO so that both meet the same cache and
+// machine conditions.
+class MemcpyTwin {
+ public:
+  MemcpyTwin(uint64_t ringBytes, uint64_t blockBytes, bool intoRing)
+      : ring(ringBytes, ringBytes, -1), ringBytes(ringBytes), blockBytes(blockBytes), intoRing(intoRing) {
+    std::memset(ring.base, 0x3C, ringBytes);
+  }
+
+  double copyOnce(uint8_t* block) {
+    uint8_t* at = static_cast<uint8_t*>(ring.base) + offset;
+    const auto start = std::chrono::steady_clock::now();
     if (intoRing) {
       std::memcpy(at, block, blockBytes);
     } else {
       std::memcpy(block, at, blockBytes);
     }
     benchmark::ClobberMemory();
+    const auto end = std::chrono::steady_clock::now();
     offset = (offset + blockBytes) % ringBytes;  // the mirror keeps every block contiguous
+    return std::chrono::duration<double>(end - start).count();
   }
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+
+ private:
+  cvzeru::MirroredMapping ring;
+  uint64_t ringBytes;
+  uint64_t blockBytes;
+  bool intoRing;
+  uint64_t offset = 0;
+};
 
 void report(benchmark::State& state, double fifoSeconds, double copySeconds, Requests before, Requests after,
             uint64_t allocations, uint64_t blockBytes) {
@@ -136,23 +152,28 @@ void BM_Copy(benchmark::State& state, bool readSide) {
       fifo->write(type, block.data(), count, 1000, &timedOut, nullptr, 0);
     }
   }
+  MemcpyTwin twin(kRingBytes, blockBytes, !readSide);
+  std::vector<uint8_t> twinBlock(blockBytes, 0x5A);
+  double fifoSeconds = 0, copySeconds = 0;
+  uint64_t allocations = 0;
   const Requests before = requestsOf(number);
-  const uint64_t allocationsBefore = gAllocations.load();
-  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
+    const uint64_t allocationsBefore = gAllocations.load();
+    const auto start = std::chrono::steady_clock::now();
     if (readSide) {
       fifo->read(type, block.data(), count, 1000, &timedOut, nullptr, 0);
     } else {
       fifo->write(type, block.data(), count, 1000, &timedOut, nullptr, 0);
     }
     benchmark::ClobberMemory();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    fifoSeconds += seconds;
+    allocations += gAllocations.load() - allocationsBefore;
+    copySeconds += twin.copyOnce(twinBlock.data());
   }
-  const double fifoSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const uint64_t allocations = gAllocations.load() - allocationsBefore;
   const Requests after = requestsOf(number);
   if (timedOut) state.SkipWithError("the engine timed out");
-  auto* ring = static_cast<uint8_t*>(fifo->template getProperty<void*>(cvzeru::kFifoAttributeBuffer));
-  const double copySeconds = memcpySeconds(ring, kRingBytes, block.data(), blockBytes, state.iterations(), !readSide);
   report(state, fifoSeconds, copySeconds, before, after, allocations, blockBytes);
 }
 
@@ -208,8 +229,8 @@ void blocks(benchmark::internal::Benchmark* bench) {
 }
 
 #define FIFO_BENCHES(TypeT)                                       \
-  BENCHMARK_TEMPLATE(BM_Read, TypeT)->Apply(blocks<TypeT>);        \
-  BENCHMARK_TEMPLATE(BM_Write, TypeT)->Apply(blocks<TypeT>);       \
+  BENCHMARK_TEMPLATE(BM_Read, TypeT)->Apply(blocks<TypeT>)->UseManualTime();  \
+  BENCHMARK_TEMPLATE(BM_Write, TypeT)->Apply(blocks<TypeT>)->UseManualTime(); \
   BENCHMARK_TEMPLATE(BM_AcquireRelease, TypeT)->Apply(blocks<TypeT>);
 FIFO_BENCHES(cvzeru::U8Type)
 FIFO_BENCHES(cvzeru::U16Type)
