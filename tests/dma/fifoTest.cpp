@@ -504,6 +504,34 @@ TEST_F(FifoRoom, TwoWaitersForRoomBothWakeWhenElementsComeBack) {
   writer->releaseElements(2);
 }
 
+TEST_F(FifoRoom, ManyCallersAcquiringAndReleasingOneFifoAllFinish) {
+  make(kU8);
+  writer->configure(1, nullptr, kSession);
+  depth = writer->getProperty<uint64_t>(cvzeru::kFifoAttributeDepth);
+  constexpr int kThreads = 4, kRounds = 2000;
+  std::vector<std::future<int32_t>> callers;
+  for (int t = 0; t < kThreads; ++t) {
+    callers.push_back(std::async(std::launch::async, [&, t] {
+      return codeOf([&] {
+        for (int round = 0; round < kRounds; ++round) {
+          // Large enough that the callers often wait for each other's room.
+          const uint64_t count = depth / 3 + static_cast<uint64_t>((round * 7 + t) % 64);
+          void* elements = nullptr;
+          bool timedOut = true;
+          uint64_t acquired = 0;
+          writer->acquireForWrite(kU8, &elements, count, kForever, &timedOut, &acquired, nullptr, kSession);
+          writer->releaseElements(acquired);
+        }
+      });
+    }));
+  }
+  for (auto& caller : callers) {
+    ASSERT_EQ(caller.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "a wake-up was lost";
+    EXPECT_EQ(caller.get(), 0);
+  }
+  EXPECT_EQ(writer->getProperty<uint64_t>(cvzeru::kFifoAttributeElementsAcquired), 0u);
+}
+
 TEST_F(FifoTest, SeveralFifosStreamFromSeveralThreadsAtOnce) {
   constexpr uint32_t kPairs = 3;
   std::vector<std::unique_ptr<cvzeru::IFifo>> readers, writers;
