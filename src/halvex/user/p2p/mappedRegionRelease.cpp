@@ -1,0 +1,18 @@
+#include <memory>
+
+#include "halvex/user/p2p/mappedP2PSinkCleanup.h"
+
+namespace cvzeru::user {
+
+void releaseMappedRegionCallback(void* ownerRecord) {
+  auto* record = static_cast<MappedRegionOwner*>(ownerRecord);
+  if (!record || !record->fpga) return;
+  try {
+    record->fpga->unregisterMappedRegion(record->key);
+  } catch (...) {
+    return;
+  }
+  delete record;
+}
+
+}  // namespace cvzeru::user
