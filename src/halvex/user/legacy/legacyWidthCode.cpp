@@ -1,0 +1,26 @@
+#include "halvex/user/legacy/legacyWidthCode.h"
+
+#include "errors/exception.h"
+#include "errors/statusCodes.h"
+
+namespace cvzeru {
+namespace {
+
+constexpr uint32_t kWidthMask = 0xF;
+constexpr uint32_t kBlockFlagBit = 0x10;
+constexpr uint32_t kAlternativeAbove = 32;
+
+bool isBusWidth(uint32_t width) { return width == 1 || width == 2 || width == 4 || width == 8; }
+
+}  // namespace
+
+LegacyBlockAccess decodeLegacyBlockAccess(uint32_t widthCode, uint32_t count) {
+  const uint32_t width = widthCode & kWidthMask;
+  if (!isBusWidth(width)) cverr::throwStatus(nCVBREMOS100::cvbremoerr_invalidParameter);
+  // The kernel takes a 32-bit byte count; a wrapped one would move less than asked.
+  const uint64_t bytes = static_cast<uint64_t>(count) * width;
+  if (bytes > UINT32_MAX) cverr::throwStatus(nCVBREMOS100::cvbremoerr_invalidParameter);
+  return {width, (widthCode & kBlockFlagBit) ? 1u : 0u, static_cast<uint32_t>(bytes), widthCode > kAlternativeAbove};
+}
+
+}  // namespace cvzeru
