@@ -9,6 +9,7 @@
 #include "halvex/user/attributes/targetClassChecker.h"
 #include "halvex/user/bitfile/bitfile.h"
 #include "halvex/user/fpga/personalityConfigurer.h"
+#include "halvex/user/p2p/sessionWithP2P.h"
 #include "halvex/user/session/basics/ioAccessor.h"
 #include "halvex/user/session/userSession.h"
 
@@ -52,8 +53,9 @@ std::unique_ptr<cvzeru::user::Session> SessionFactoryOstra::createSession(
   auto bitfile = std::make_shared<const cvzeru::Bitfile>(std::string(bitfileText));
   cvzeru::PersonalityConfigurerCommon configurer(proxy, *bitfile, openFlags);
   cvzeru::TargetClassCheckerDefault checker(chain);
-  return std::make_unique<cvzeru::user::Session>(fpga, proxy, configurer, checker, chain, std::move(ioAccessor),
-                                                 std::move(bitfile), expectedSignature, openFlags);
+  return std::make_unique<cvzeru::user::SessionWithP2P>(fpga, proxy, configurer, checker, chain,
+                                                        std::move(ioAccessor), std::move(bitfile), expectedSignature,
+                                                        openFlags);
 }
 
 cvzeru::IFpgaSessionTraditional* SessionFactoryOstra::createTraditionalSession(
