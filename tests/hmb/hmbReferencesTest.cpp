@@ -125,6 +125,30 @@ TEST_F(HmbLlbTest, InformationMapsBothWindowsUntilTheirLastRelease) {
   EXPECT_EQ(unmapCount(), 2u);
 }
 
+TEST_F(HmbLlbTest, InformationAsEightOutParameters) {
+  uint64_t windowSize = 0, pageSize = 0;
+  void* windowAddress = nullptr;
+  void* pageAddress = nullptr;
+  void* windowOwner = nullptr;
+  void* pageOwner = nullptr;
+  cvzeru::HmbReleaseFunction windowRelease = nullptr;
+  cvzeru::HmbReleaseFunction pageRelease = nullptr;
+  void* fields[8] = {&windowSize, &pageSize, &windowAddress, &pageAddress,
+                     &windowOwner, &pageOwner, &windowRelease, &pageRelease};
+  fields[5] = nullptr;
+  EXPECT_EQ(codeOf([&] { manager->getInfo("llb", fields, manager); }), -52005);
+  EXPECT_TRUE(maps(kLlbPage).empty());
+  fields[5] = &pageOwner;
+  manager->getInfo("llb", fields, manager);
+  EXPECT_EQ(windowSize, 0x100000u);
+  EXPECT_EQ(pageSize, 4096u);
+  EXPECT_NE(windowAddress, nullptr);
+  EXPECT_NE(pageAddress, nullptr);
+  windowRelease(windowOwner);
+  pageRelease(pageOwner);
+  EXPECT_EQ(unmapCount(), 2u);
+}
+
 TEST_F(HmbLlbTest, NameRefusals) {
   cvzeru::HmbInfoRecord info{};
   EXPECT_EQ(codeOf([&] { manager->getInfo(nullptr, info, manager); }), -52005);

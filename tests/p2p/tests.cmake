@@ -6,3 +6,10 @@ cv_test(NAME p2p_endpoints
   DEPS cvsim_gtest_main cv_p2p cv_session cv_fpga cv_bitfilegen cv_codegenProxies ${CMAKE_DL_LIBS}
   LABELS threads
   NO_MAIN)
+
+# Host-style FPGA sessions from the session factory.
+cv_test(NAME p2p_hostSessions
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/hostSessionTest.cpp ${PROJECT_SOURCE_DIR}/tests/plugin/childProcess.cpp
+  DEPS cvsim_gtest_main cv_sessionFactory cv_cvmalenoostrau_plugin cv_p2p cv_session cv_bitfilegen ${CMAKE_DL_LIBS}
+  LABELS threads
+  NO_MAIN)

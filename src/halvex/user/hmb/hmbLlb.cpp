@@ -63,6 +63,19 @@ void HMBVirtualMemoryManager::getInfo(const char* name, HmbInfoRecord& info, Own
   info.pageRelease = functionWord(&releaseLlbPage);
 }
 
+void HMBVirtualMemoryManager::getInfo(const char* name, void* const fields[8], Owner self) {
+  constexpr size_t kFields = sizeof(HmbInfoRecord) / sizeof(uint64_t);
+  if (!fields) cverr::throwStatus(nCVBREMOS100::cvbremoerr_invalidParameter);
+  for (size_t i = 0; i < kFields; ++i) {
+    if (!fields[i]) cverr::throwStatus(nCVBREMOS100::cvbremoerr_invalidParameter);
+  }
+  HmbInfoRecord info{};
+  getInfo(name, info, std::move(self));
+  uint64_t words[kFields];
+  std::memcpy(words, &info, sizeof info);
+  for (size_t i = 0; i < kFields; ++i) std::memcpy(fields[i], &words[i], sizeof words[i]);
+}
+
 void HMBVirtualMemoryManager::releaseLlbPage(void* ownerRecord) {
   std::unique_ptr<HmbOwnerRecord> record(static_cast<HmbOwnerRecord*>(ownerRecord));
   if (!record || !record->manager) return;

@@ -41,6 +41,9 @@ class HMBVirtualMemoryManager : private cvhtl::NonCopyableT<HMBVirtualMemoryMana
   void getMemoryBlock(const char* name, uint64_t* size, void** address, void** ownerRecord,
                       HmbReleaseFunction* releaseFunction, Owner self);
   void getInfo(const char* name, HmbInfoRecord& info, Owner self);
+  // The same with the record's eight fields as out-parameters, in its order
+  // (each a u64 or a pointer); none may be null.
+  void getInfo(const char* name, void* const fields[8], Owner self);
   void handleRequest(uint32_t type, const void* input, uint64_t inputSize, void* output, uint64_t outputSize,
                      bool restricted, Owner self);
 
