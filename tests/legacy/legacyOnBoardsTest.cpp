@@ -7,9 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "cvmalenoostrau/source/session/attributeHandlerChain.h"
 #include "cvsim/dma.h"
-#include "halvex/user/flash/flashManager.h"
 #include "halvex/user/legacy/FpgaSessionTraditional.h"
 #include "legacyFakes.h"
 #include "session/sessionFixture.h"
@@ -52,14 +50,8 @@ class LegacyOnBoards : public sessiontest::SessionOnBoards {
     SessionOnBoards::TearDown();
   }
 
-  // An adapter as the session factory builds it for board 0.
-  AdapterPointer newAdapter() {
-    const std::shared_ptr<cvzeru::DeviceInfo> device = board();
-    const auto proxy = plugin()->deviceManager->getInterfaceProxy(device->interfacePath);
-    auto chain = cvmalenoostrau::buildAttributeHandlerChain(*plugin()->pxiLibrary, proxy, *device);
-    auto flash = std::make_shared<cvzeru::FlashManager>(proxy);
-    return hold(new cvzeru::FpgaSessionTraditional(device, factory().get(), std::move(chain), std::move(flash)));
-  }
+  // An adapter of board 0 from the session factory.
+  AdapterPointer newAdapter() { return hold(factory()->createTraditionalSession(board())); }
 
   // Sends the bitfile, the handshake and the open; the status must stay clean.
   AdapterPointer openedAdapter(uint32_t openFlags = 0) {

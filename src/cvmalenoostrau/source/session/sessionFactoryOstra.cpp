@@ -8,7 +8,9 @@
 #include "errors/statusCodes.h"
 #include "halvex/user/attributes/targetClassChecker.h"
 #include "halvex/user/bitfile/bitfile.h"
+#include "halvex/user/flash/flashManager.h"
 #include "halvex/user/fpga/personalityConfigurer.h"
+#include "halvex/user/legacy/FpgaSessionTraditional.h"
 #include "halvex/user/p2p/sessionWithP2P.h"
 #include "halvex/user/session/basics/ioAccessor.h"
 #include "halvex/user/session/userSession.h"
@@ -59,8 +61,12 @@ std::unique_ptr<cvzeru::user::Session> SessionFactoryOstra::createSession(
 }
 
 cvzeru::IFpgaSessionTraditional* SessionFactoryOstra::createTraditionalSession(
-    const std::shared_ptr<cvzeru::DeviceInfo>&) {
-  cverr::throwStatus(nCVBREMOS100::cvbremoerr_notLoaded);
+    const std::shared_ptr<cvzeru::DeviceInfo>& device) {
+  if (!device) cverr::throwStatus(nCVBREMOS100::cvbremoerr_invalidParameter);
+  const std::shared_ptr<Proxy> proxy = deviceManager_.getInterfaceProxy(device->interfacePath);
+  std::shared_ptr<cvzeru::AttributeHandlerComposite> chain = buildAttributeHandlerChain(ulmoLibrary_, proxy, *device);
+  auto flash = std::make_shared<cvzeru::FlashManager>(proxy);
+  return new cvzeru::FpgaSessionTraditional(device, this, std::move(chain), std::move(flash));
 }
 
 }  // namespace cvmalenoostrau

@@ -29,7 +29,7 @@ class SessionFactoryOstra final : public cvzeru::ISessionFactory {
   std::unique_ptr<cvzeru::user::Session> createSession(const std::shared_ptr<cvzeru::DeviceInfo>& device,
                                                        const char* bitfileText, const char* expectedSignature,
                                                        uint32_t openFlags) override;
-  // The legacy adapter comes with its own support; until then it is absent (-52010).
+  // A new legacy adapter over the board's own chain and flash manager, owned by the caller.
   cvzeru::IFpgaSessionTraditional* createTraditionalSession(const std::shared_ptr<cvzeru::DeviceInfo>& device) override;
 
   static const char* getLibraryName() { return kLibraryName; }

@@ -1,22 +1,38 @@
 #include "halvex/user/devicelist/device.h"
 
+#include <memory>
+
+#include "cvmalenoostrau/include/IFpgaSessionTraditional.h"
 #include "errors/exception.h"
 #include "errors/statusCodes.h"
 #include "errors/tStatus.h"
 #include "errors/translateException.h"
 #include "halvex/user/aliases/IAliasManager.h"
 #include "halvex/user/devicelist/IDeviceResolver.h"
+#include "halvex/user/session/ISessionFactory.h"
 
 namespace cvzeru {
 namespace {
 
 constexpr uint32_t kNewestSessionInterface = 6;
 constexpr int32_t kNotSupported = -63193;
+constexpr uint32_t kAttributeResourceNumber = 1;
 
 bool isFailed(const nCVBREMOS100::tStatus* status) { return status && status->isFail(); }
 
 void report(nCVBREMOS100::tStatus* status, int32_t code, int line) {
   if (status) status->setCode(code, "cvmalenoostrau", __FILE__, static_cast<uint64_t>(line));
+}
+
+// A legacy session borrowed for one call; released on every path.
+using LegacyLoan = std::unique_ptr<IFpgaSessionTraditional, void (*)(IFpgaSessionTraditional*)>;
+
+LegacyLoan borrowLegacySession(ISessionFactory& factory, const std::shared_ptr<DeviceInfo>& description) {
+  LegacyLoan loan(factory.createTraditionalSession(description), [](IFpgaSessionTraditional* held) {
+    if (held) held->release();
+  });
+  if (!loan) cverr::throwStatus(nCVBREMOS100::cvbremoerr_internalError);
+  return loan;
 }
 
 }  // namespace
@@ -30,15 +46,33 @@ Device::Device(std::shared_ptr<DeviceInfo> description, ISessionFactory* session
 
 // The value is cached only once the driver has accepted it, so a refused
 // value is never answered from the cache.
-void Device::setResourceNumber(uint32_t /*value*/, tStatus* status) {
+void Device::setResourceNumber(uint32_t value, tStatus* status) {
   if (isFailed(status)) return;
   // The legacy session that carries the attribute comes with the session factory.
   if (!sessionFactory_) return report(status, nCVBREMOS100::cvbremoerr_notLoaded, __LINE__);
+  nCVBREMOS100::tStatus scratch;
+  nCVBREMOS100::tStatus& outcome = status ? *status : scratch;
+  try {
+    LegacyLoan legacy = borrowLegacySession(*sessionFactory_, description_);
+    legacy->setU32Attribute(kAttributeResourceNumber, value, &outcome);
+    if (!outcome.isFail()) resourceNumber_ = value;
+  } catch (...) {
+    cverr::translateExceptionToStatus(outcome, __FILE__, __LINE__);
+  }
 }
 
+// A failed read is not cached, so the next call asks again.
 uint32_t Device::getResourceNumber() {
   if (resourceNumber_ != kNoResourceNumber) return resourceNumber_;
   if (!sessionFactory_) return kNoResourceNumber;
+  try {
+    LegacyLoan legacy = borrowLegacySession(*sessionFactory_, description_);
+    nCVBREMOS100::tStatus status;
+    resourceNumber_ = legacy->getU32Attribute(kAttributeResourceNumber, &status);
+    if (status.isFail()) resourceNumber_ = kNoResourceNumber;
+  } catch (...) {
+    resourceNumber_ = kNoResourceNumber;
+  }
   return resourceNumber_;
 }
 
