@@ -5,3 +5,9 @@ cv_test(NAME hmb_manager
   DEPS cvsim_gtest_main cv_hmb cv_codegenProxies
   LABELS threads
   NO_MAIN)
+
+cv_fuzz(NAME hmbConfigure
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/hmbConfigureFuzz.cpp
+  DEPS cv_hmb
+  SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds
+  SECONDS 20)
