@@ -1,4 +1,5 @@
 // User sessions that register one endpoint per peer-to-peer channel.
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -138,6 +139,31 @@ TEST_F(SessionP2PTest, RegistryCallBacksFromOtherThreads) {
   });
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(registered(session->endpoints()[1]->getEndpointId()).formatStatus, 0);
+}
+
+// A session and its clone share the endpoint: at most one of them holds the window.
+TEST_F(SessionP2PTest, ASessionAndItsCloneMapTheSharedSinkAtOnce) {
+  std::unique_ptr<SessionWithP2P> session = open();
+  std::unique_ptr<cvzeru::user::Session> clone = session->clone();
+  std::atomic<int> mapped{0};
+  auto mapRepeatedly = [&mapped](cvzeru::user::Session& user) {
+    for (int i = 0; i < 100; ++i) {
+      uint64_t size = 0;
+      void* address = nullptr;
+      void* owner = nullptr;
+      ReleaseFunction release = nullptr;
+      const int32_t code = codeOf([&] { user.mapP2PSink(kPeerReader, &size, &address, &owner, &release); });
+      EXPECT_TRUE(code == 0 || code == -63082) << code;
+      if (code != 0) continue;
+      EXPECT_EQ(mapped.fetch_add(1), 0);
+      mapped.fetch_sub(1);
+      release(owner);
+    }
+  };
+  std::thread other([&] { mapRepeatedly(*clone); });
+  mapRepeatedly(*session);
+  other.join();
+  EXPECT_EQ(logged(cvsim::Operation::map), logged(cvsim::Operation::unmap));
 }
 
 }  // namespace
