@@ -292,5 +292,21 @@ TEST_F(LegacyOnBoards, AFailedLegacyOpenKeepsHandshakeModeAndTheText) {
   EXPECT_EQ(status.code, 0);
 }
 
+TEST_F(LegacyOnBoards, AnFpgaSessionHandsOutAnIndependentAdapter) {
+  sessiontest::SessionPointer session = newSession();
+  Status status;
+  AdapterPointer adapter = hold(session->createTraditionalSession(0, &status));
+  ASSERT_EQ(status.code, 0);
+  ASSERT_NE(adapter, nullptr);
+  session.reset();
+  EXPECT_EQ(adapter->getU32Attribute(36, &status), 1u) << "the adapter outlives the session it came from";
+  EXPECT_EQ(status.code, 0);
+
+  sessiontest::SessionPointer other = newSession();
+  Status kind;
+  EXPECT_EQ(other->createTraditionalSession(1, &kind), nullptr);
+  EXPECT_EQ(kind.code, -63193);
+}
+
 }  // namespace
 }  // namespace legacytest
