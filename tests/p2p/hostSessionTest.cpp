@@ -96,9 +96,10 @@ TEST_P(HostRegistryMissing, RunsInItsOwnProcess) {
   EXPECT_EQ(plugintest::runInChild("HostRegistryMissingScenario.*", GetParam().scenario, GetParam().libraryPath), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Libraries, HostRegistryMissing,
-                         ::testing::Values(MissingCase{"withoutLibrary", cvsim::standinVariantDirectory("without-p2p")}),
-                         [](const auto& info) { return std::string(info.param.scenario); });
+INSTANTIATE_TEST_SUITE_P(
+    Libraries, HostRegistryMissing,
+    ::testing::Values(MissingCase{"withoutLibrary", cvsim::standinVariantDirectory("without-p2p")}),
+    [](const auto& info) { return std::string(info.param.scenario); });
 
 class HostRegistryMissingScenario : public HostSessionTest {
  protected:

@@ -70,7 +70,8 @@ class SessionP2PTest : public ::testing::Test {
     auto bitfile = std::make_shared<const cvzeru::Bitfile>(cvbitfilegen::generateBitfile(spec));
     cvzeru::PersonalityConfigurerCommon configurer(proxy, *bitfile, 0);
     AnyTargetClass checker;
-    return std::make_unique<cvzeru::user::SessionWithP2P>(fpga, proxy, configurer, checker, std::make_shared<NoAttributes>(),
+    return std::make_unique<cvzeru::user::SessionWithP2P>(fpga, proxy, configurer, checker,
+                                                          std::make_shared<NoAttributes>(),
                                                           std::make_shared<cvzeru::user::IoAccessorIoctl>(proxy),
                                                           bitfile, spec.signature.c_str(), 0);
   }

@@ -44,7 +44,9 @@ TEST_F(SessionP2PTest, WithoutPeerChannelsThereIsNoEndpoint) {
   EXPECT_TRUE(session->endpoints().empty());
   EXPECT_EQ(endpointCount(), before);
   int32_t id = 0;
-  for (uint32_t fifo : {kHostFifo, kPeerReader, kPeerWriter}) EXPECT_EQ(codeOf([&] { session->getP2PEndpointId(fifo, &id); }), -52006);
+  for (uint32_t fifo : {kHostFifo, kPeerReader, kPeerWriter}) {
+    EXPECT_EQ(codeOf([&] { session->getP2PEndpointId(fifo, &id); }), -52006);
+  }
 }
 
 TEST_F(SessionP2PTest, AKernelFailureOfTheQueryIsThrown) {
