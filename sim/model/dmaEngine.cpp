@@ -218,4 +218,6 @@ void stopAfterReset(BoardState& state) {
   for (auto& [number, fifo] : board.fifos) stop(board, number);
 }
 
+void boardRemoved(BoardState& state) { boardOf(state).changed.notify_all(); }
+
 }  // namespace cvsim::model::dma

@@ -89,6 +89,8 @@ void prepareReset(BoardState& state);
 // resetFpga, abortFpga, downloadBitstream: every FIFO stops, its buffer
 // record stays, so the host restarts it with startFifo alone.
 void stopAfterReset(BoardState& state);
+// The board was unplugged: blocked waits return, reporting the FIFO stopped.
+void boardRemoved(BoardState& state);
 
 }  // namespace dma
 }  // namespace cvsim::model

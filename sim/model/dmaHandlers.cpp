@@ -70,7 +70,8 @@ void waitForBytes(RequestContext& request, FifoRequest& target, std::uint64_t re
   const std::uint64_t run = fifo.run;
   bool blocked = false;
   for (;;) {
-    if (target.board.resetPending || !fifo.started || fifo.run != run) return request.setStatus(kStatusFifoStopped);
+    if (target.board.resetPending || !fifo.started || fifo.run != run || !request.board.present)
+      return request.setStatus(kStatusFifoStopped);
     dma::advance(target.board, target.number);
     const std::uint64_t available = dma::availableBytes(fifo);
     request.out<std::uint64_t>(0, available);

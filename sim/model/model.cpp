@@ -9,6 +9,7 @@
 
 #include "cvsim/sandbox.h"
 #include "interpose/nodeTable.h"
+#include "model/dmaEngine.h"
 #include "model/requestTable.h"
 
 namespace cvsim::model {
@@ -177,6 +178,7 @@ void Model::addBoard(const std::string& name) {
 void Model::removeBoard(const std::string& name) {
   std::lock_guard lock(mutex_);
   boardNamed(name).present = false;
+  dma::boardRemoved(boardNamed(name));
   const std::uint32_t index = boardIndex(name);
   std::erase_if(registrations_, [&](const Registration& r) { return r.board == index; });
 }

@@ -232,6 +232,31 @@ TEST_F(EngineTest, InjectedFaultsAnswerTheRequestWithoutRunningIt) {
   EXPECT_EQ(request(&Proxy::stopFifo, kWriteFifo), -61001);
 }
 
+TEST_F(EngineTest, UnpluggingTheBoardEndsABlockedWait) {
+  cvsim::BoardConfig config = cvsim::defaultBoards(3)[2];
+  config.name = "dmaUnplugged";
+  cvsim::addBoard(config);
+  Proxy other;
+  tStatus status;
+  other.open(productNode(config.name).c_str(), status);
+  ASSERT_EQ(status.code, 0);
+  cvsim::setFifoDirection(config.name, kReadFifo, cvsim::FifoDirection::targetToHost);
+  const FifoBufferRecord record{reinterpret_cast<uint64_t>(readRing.data()), readRing.size(), 0, 2, 2};
+  other.configureBuffer(kOwner, kReadFifo, &record, &status);
+  other.startFifo(kOwner, kReadFifo, &status);
+  ASSERT_EQ(status.code, 0);
+  auto waiter = std::async(std::launch::async, [&] {
+    tStatus waitStatus;
+    bool timedOut = false;
+    other.waitForBytes(kOwner, kReadFifo, 1, 60000, &timedOut, &waitStatus);
+    return waitStatus.code;
+  });
+  ASSERT_TRUE(cvsim::awaitFifoWaiters(config.name, kReadFifo, 1, milliseconds(10000)));
+  cvsim::removeBoard(config.name);
+  EXPECT_EQ(waiter.get(), kStopped);
+  other.close();
+}
+
 TEST_F(EngineTest, RequestsAreCountedPerFifo) {
   ASSERT_EQ(configureAndStart(kReadFifo, readRing), 0);
   waitFor(kReadFifo, 0, 0);
