@@ -125,7 +125,7 @@ int64_t Fifo::performOnce(IFifoAccessOperation& operation, uint32_t slice, bool*
     startLocked();
     status = tStatus(tStatus::kShortFormSize);
     operation.perform(*strategy, slice, timedOut, status);
-    if (status.code == nCVBREMOS100::cvbremoerr_notLoaded) {
+    if (status.code == nCVBREMOS100::cvbremoerr_notLoaded || status.code == kFifoErrorStopped) {
       markStoppedLocked();
       return kFifoErrorStopped;
     }
