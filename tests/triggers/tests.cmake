@@ -1,0 +1,8 @@
+# PXI trigger reservation over the route-configuration stand-in, loaded
+# through the real binding.
+cv_test(NAME triggers_reservation
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/triggerTestSupport.cpp ${CMAKE_CURRENT_LIST_DIR}/triggerReservationTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/triggerConcurrencyTest.cpp
+  NO_MAIN
+  DEPS cvsim_gtest_main cv_routing cv_cvtrevo cv_errors
+  LABELS threads)
