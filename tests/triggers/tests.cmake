@@ -1,8 +1,8 @@
 # PXI trigger reservation over the route-configuration stand-in, loaded
-# through the real binding.
+# through the real binding, and the routing interface of simulated boards.
 cv_test(NAME triggers_reservation
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/triggerTestSupport.cpp ${CMAKE_CURRENT_LIST_DIR}/triggerReservationTest.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/triggerConcurrencyTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/triggerConcurrencyTest.cpp ${CMAKE_CURRENT_LIST_DIR}/companionInterfaceTest.cpp
   NO_MAIN
   DEPS cvsim_gtest_main cv_routing cv_cvtrevo cv_errors
   LABELS threads)
