@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "cvmalenoostrau/source/session/sessionFactoryOstra.h"
 #include "errors/exception.h"
 #include "halvex/user/attributes/attributeHandlerDevice.h"
 #include "halvex/user/attributes/attributeHandlerInterfaceProxy.h"
@@ -9,6 +10,8 @@
 #include "halvex/user/attributes/attributeHandlerPci.h"
 #include "halvex/user/attributes/attributeHandlerPxi.h"
 #include "halvex/user/attributes/attributeHandlerTraditionalZeru.h"
+#include "halvex/user/routing/attributeHandlerRouting.h"
+#include "halvex/user/routing/companionInterface.h"
 #include "halvex/user/session/basics/sessionStatusCodes.h"
 
 namespace cvmalenoostrau {
@@ -42,7 +45,7 @@ std::shared_ptr<cvzeru::BoardEnumeration> positionAtBoard(const cvzeru::DeviceIn
 std::shared_ptr<cvzeru::AttributeHandlerComposite> buildAttributeHandlerChain(
     cvzeru::UlmoLibrary& ulmoLibrary,
     const std::shared_ptr<nCVMALENOOSTRAU_24_0::iInterfaceProxy_halvex_attribute>& attributes,
-    const cvzeru::DeviceInfo& device) {
+    const cvzeru::DeviceInfo& device, cvtrevoapi::TrevoBinding* routeClient, cvzeru::IAliasManager* aliasManager) {
   const std::shared_ptr<cvzeru::BoardEnumeration> board = positionAtBoard(device);
   auto chain = std::make_shared<cvzeru::AttributeHandlerComposite>();
   auto deviceHandler = std::make_unique<cvzeru::AttributeHandlerDevice>(*board);
@@ -51,6 +54,11 @@ std::shared_ptr<cvzeru::AttributeHandlerComposite> buildAttributeHandlerChain(
   auto noLanqHandler = std::make_unique<cvzeru::AttributeHandlerNoLanq>();
   auto zeruHandler = std::make_unique<cvzeru::AttributeHandlerTraditionalZeru>(*chain);
   auto kernelHandler = std::make_unique<cvzeru::AttributeHandlerInterfaceProxy>(attributes);
+  if (routeClient) {
+    chain->addHandler(std::make_unique<cvzeru::AttributeHandlerRouting>(
+        device.persistentToken, &routeClient->entryPoints(), aliasManager, pxiHandler.get(),
+        SessionFactoryOstra::getLibraryName(), cvzeru::findCompanionInterface(*board), true));
+  }
   chain->addHandler(std::move(deviceHandler));
   chain->addHandler(std::move(pciHandler));
   chain->addHandler(std::move(pxiHandler));

@@ -1,2 +1,2 @@
 cv_module(NAME sessionFactory DEPS cv_session cv_p2p cv_attributes cv_fpga cv_flash cv_sessionBasics cv_bitfile
-  cv_devicemanager cv_pxiquery cv_bremoDevices cv_codegenProxies cv_quarks_sync cv_legacy cv_errors)
+  cv_devicemanager cv_pxiquery cv_bremoDevices cv_codegenProxies cv_quarks_sync cv_legacy cv_routing cv_cvtrevo cv_errors)

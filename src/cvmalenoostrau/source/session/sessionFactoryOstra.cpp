@@ -17,8 +17,9 @@
 
 namespace cvmalenoostrau {
 
-SessionFactoryOstra::SessionFactoryOstra(DeviceManager& deviceManager, cvzeru::UlmoLibrary& ulmoLibrary)
-    : deviceManager_(deviceManager), ulmoLibrary_(ulmoLibrary) {
+SessionFactoryOstra::SessionFactoryOstra(DeviceManager& deviceManager, cvzeru::UlmoLibrary& ulmoLibrary,
+                                         cvtrevoapi::TrevoBinding* routeClient, cvzeru::IAliasManager* aliasManager)
+    : deviceManager_(deviceManager), ulmoLibrary_(ulmoLibrary), routeClient_(routeClient), aliasManager_(aliasManager) {
   cverr::ThrowingTStatus status;
   fpgasMutex_.initialise(status);
 }
@@ -50,7 +51,7 @@ std::unique_ptr<cvzeru::user::Session> SessionFactoryOstra::createSession(
   const std::shared_ptr<cvzeru::user::Fpga> fpga = boardFpga(device->interfacePath);
   const std::shared_ptr<cvzeru::user::Fpga::Proxy> proxy = fpga->getProxy();
   const std::shared_ptr<cvzeru::AttributeHandlerComposite> chain =
-      buildAttributeHandlerChain(ulmoLibrary_, proxy, *device);
+      buildAttributeHandlerChain(ulmoLibrary_, proxy, *device, routeClient_, aliasManager_);
   auto ioAccessor = std::make_shared<cvzeru::user::IoAccessorIoctl>(proxy);
   auto bitfile = std::make_shared<const cvzeru::Bitfile>(std::string(bitfileText));
   cvzeru::PersonalityConfigurerCommon configurer(proxy, *bitfile, openFlags);
@@ -64,7 +65,8 @@ cvzeru::IFpgaSessionTraditional* SessionFactoryOstra::createTraditionalSession(
     const std::shared_ptr<cvzeru::DeviceInfo>& device) {
   if (!device) cverr::throwStatus(nCVBREMOS100::cvbremoerr_invalidParameter);
   const std::shared_ptr<Proxy> proxy = deviceManager_.getInterfaceProxy(device->interfacePath);
-  std::shared_ptr<cvzeru::AttributeHandlerComposite> chain = buildAttributeHandlerChain(ulmoLibrary_, proxy, *device);
+  std::shared_ptr<cvzeru::AttributeHandlerComposite> chain =
+      buildAttributeHandlerChain(ulmoLibrary_, proxy, *device, routeClient_, aliasManager_);
   auto flash = std::make_shared<cvzeru::FlashManager>(proxy);
   return new cvzeru::FpgaSessionTraditional(device, this, std::move(chain), std::move(flash));
 }

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "cvbremo/quarks/sync/tMutex.h"
+#include "cvtrevo/trevoBinding.h"
+#include "halvex/user/aliases/IAliasManager.h"
 #include "halvex/user/devicemanager/IDeviceManager.h"
 #include "halvex/user/fpga/fpga.h"
 #include "halvex/user/session/ISessionFactory.h"
@@ -23,8 +25,10 @@ class SessionFactoryOstra final : public cvzeru::ISessionFactory {
 
   static constexpr const char* kLibraryName = "libcvmalenoostrau.so";
 
-  // Nothing is owned; both outlive the factory.
-  SessionFactoryOstra(DeviceManager& deviceManager, cvzeru::UlmoLibrary& ulmoLibrary);
+  // Nothing is owned; all outlive the factory. Without a route client the
+  // chains have no routing handler.
+  SessionFactoryOstra(DeviceManager& deviceManager, cvzeru::UlmoLibrary& ulmoLibrary,
+                      cvtrevoapi::TrevoBinding* routeClient = nullptr, cvzeru::IAliasManager* aliasManager = nullptr);
 
   std::unique_ptr<cvzeru::user::Session> createSession(const std::shared_ptr<cvzeru::DeviceInfo>& device,
                                                        const char* bitfileText, const char* expectedSignature,
@@ -41,6 +45,8 @@ class SessionFactoryOstra final : public cvzeru::ISessionFactory {
 
   DeviceManager& deviceManager_;
   cvzeru::UlmoLibrary& ulmoLibrary_;
+  cvtrevoapi::TrevoBinding* routeClient_;
+  cvzeru::IAliasManager* aliasManager_;
   nCVMALENOOSTRAU_24_0::nCVBREMO000::tMutex fpgasMutex_;
   std::map<std::string, std::weak_ptr<cvzeru::user::Fpga>> fpgas_;
 };
