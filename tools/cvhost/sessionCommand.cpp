@@ -1,0 +1,105 @@
+#include "sessionCommand.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "bitfileGenerator.h"
+#include "bitfileSpec.h"
+#include "cvmalenoostrau/include/IFpgaSession.h"
+#include "cvsim/fpga.h"
+#include "errors/tStatus.h"
+
+namespace cvhost {
+namespace {
+
+constexpr const char* kSignature = "0123456789ABCDEF0123456789ABCDEF";
+constexpr uint32_t kBitfileIsText = 0x40000000;
+constexpr uint32_t kNewestSession = 6;
+constexpr uint32_t kInterrupt = 0x1;
+
+std::string hex8(uint32_t value) {
+  char text[11];
+  std::snprintf(text, sizeof text, "0x%08X", value);
+  return text;
+}
+
+// "Model=CV PXIe-4521K;..." is compiled for the target class "PXIe-4521K".
+std::string targetClassOf(const std::string& token) {
+  const std::string prefix = "Model=CV ";
+  if (token.compare(0, prefix.size(), prefix) != 0) return "";
+  return token.substr(prefix.size(), token.find(';') - prefix.size());
+}
+
+std::string demoBitfile(const std::string& targetClass) {
+  cvbitfilegen::BitfileSpec spec = cvbitfilegen::minimalSpec();
+  spec.signature = kSignature;
+  spec.targetClass = targetClass;
+  spec.autoRunWhenDownloaded = false;
+  spec.registers.push_back({.name = "counter", .offset = 0x100, .type = cvbitfilegen::TypeSpec::scalar("U32")});
+  return cvbitfilegen::generateBitfile(spec);
+}
+
+bool failed(const nCVBREMOS100::tStatus& status, const char* step, std::ostream& out) {
+  if (status.isNotFatal()) return false;
+  out << step << " failed: status " << status.code << "\n";
+  return true;
+}
+
+int useSession(cvzeru::IFpgaSession240& session, const std::string& simBoard, std::ostream& out) {
+  nCVBREMOS100::tStatus status;
+  out << "FPGA state " << session.getFpgaState(&status) << " (2: running)\n";
+  uint32_t counter = 0;
+  session.findRegister("counter", -1, &counter, &status);
+  session.writeU32(counter, 0xC0FFEE, false, &status);
+  const uint32_t value = session.readU32(counter, false, &status);
+  if (failed(status, "register access", out)) return 1;
+  out << "register \"counter\" at " << hex8(counter) << ": wrote 0x00C0FFEE, read " << hex8(value) << "\n";
+  bool timedOut = false;
+  session.waitOnIrqs(kInterrupt, 10, &timedOut, &status);
+  out << "wait 10 ms for interrupt 0x1: " << (timedOut ? "timed out" : "asserted") << "\n";
+  std::thread fpga([&] {
+    // The simulated FPGA raises the interrupt a moment after the wait begins.
+    while (cvsim::fpgaView(simBoard).irqWaiters == 0) std::this_thread::yield();
+    cvsim::raiseInterrupts(simBoard, kInterrupt);
+  });
+  const uint32_t asserted = session.waitOnIrqs(kInterrupt, 0xFFFFFFFF, &timedOut, &status);
+  fpga.join();
+  session.acknowledgeIrqs(asserted, &status);
+  if (failed(status, "interrupt wait", out)) return 1;
+  out << "waited for interrupt 0x1 without limit: asserted " << hex8(asserted) << ", acknowledged\n";
+  return 0;
+}
+
+}  // namespace
+
+int runSession(PluginLoader& plugin, const std::string& simBoard, std::ostream& out) {
+  cvzeru::IDeviceList* list = plugin.openDeviceList();
+  nCVBREMOS100::tStatus status;
+  cvzeru::IDevice* device = list->getCount() ? list->getDevice(0, 0, &status) : nullptr;
+  if (!device) {
+    list->release();
+    out << "no board\n";
+    return 1;
+  }
+  const std::string token = device->getPersistentToken();
+  auto* session = static_cast<cvzeru::IFpgaSession240*>(device->openFpgaSession(kNewestSession, &status));
+  list->release();
+  if (!session || failed(status, "openFpgaSession", out)) return 1;
+  out << "session on " << token << "\n";
+  const std::string text = demoBitfile(targetClassOf(token));
+  session->open(text.c_str(), kSignature, kBitfileIsText, &status);
+  int result = 1;
+  if (!failed(status, "open", out)) {
+    out << "opened with a generated bitfile (" << text.size() << " bytes of XML)\n";
+    result = useSession(*session, simBoard, out);
+  }
+  nCVBREMOS100::tStatus closing;
+  session->close(0, &closing);
+  if (failed(closing, "close", out)) return 1;
+  out << "closed\n";
+  return result;
+}
+
+}  // namespace cvhost
