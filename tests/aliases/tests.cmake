@@ -27,3 +27,10 @@ cv_test(NAME aliases_host
   NO_MAIN)
 target_compile_definitions(test_aliases_host PRIVATE CV_PLUGIN_PATH="$<TARGET_FILE:cvmalenoostrau>")
 add_dependencies(test_aliases_host cvmalenoostrau cvsim_standins)
+
+# cvhost gives a board an alias; a second run of cvhost list shows it.
+add_test(NAME aliases_cvhost
+  COMMAND $<TARGET_FILE:cvsim> run --boards 3 -- sh -c
+    "'$<TARGET_FILE:cvhost>' alias 1 Bench_1 && '$<TARGET_FILE:cvhost>' list")
+set_tests_properties(aliases_cvhost PROPERTIES TIMEOUT 120
+  PASS_REGULAR_EXPRESSION "1   CV PXIe-4522K   PXI1Slot3   0x1004FF00  Model=CV PXIe-4522K.Chassis=1.Slot=3  Bench_1")

@@ -32,14 +32,15 @@ int runList(PluginLoader& plugin, std::ostream& out) {
   out << count << (count == 1 ? " board" : " boards") << "\n";
   out << std::left << std::setw(4) << "#" << std::setw(16) << "MODEL" << std::setw(12) << "SLOT" << std::setw(12)
       << "LOCATION"
-      << "TOKEN\n";
+      << "TOKEN  ALIAS\n";
   for (uint32_t index = 0; index < count; ++index) {
     nCVBREMOS100::tStatus status;
     cvzeru::IDevice* device = list->getDevice(index, 0, &status);
     if (!device) continue;
     const std::string token = device->getPersistentToken();
     out << std::left << std::setw(4) << index << std::setw(16) << modelOf(token) << std::setw(12)
-        << orDash(device->getPxiSlotName()) << std::setw(12) << hex8(device->getPciLocationCode()) << token << "\n";
+        << orDash(device->getPxiSlotName()) << std::setw(12) << hex8(device->getPciLocationCode()) << token << "  "
+        << orDash(device->getAlias()) << "\n";
   }
   list->release();
   return 0;

@@ -1,4 +1,4 @@
-// `cvhost list`: every board with model, token, PXI slot name and PCI location code.
+// `cvhost list`: every board with model, token, PXI slot name, PCI location code and alias.
 #pragma once
 
 #include <ostream>

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "aliasCommand.h"
 #include "listCommand.h"
 #include "pluginLoader.h"
 
@@ -12,7 +13,9 @@ namespace {
 void printUsage(std::ostream& out) {
   out << "usage: cvhost [--plugin PATH] COMMAND\n"
          "commands:\n"
-         "  list    every board with model, PXI slot name, PCI location code and token\n";
+         "  list    every board with model, PXI slot name, PCI location code, token and alias\n"
+         "  alias BOARD NAME [--take-over]\n"
+         "          gives the board (number in list, token, slot name or alias) an alias; \"\" removes it\n";
 }
 
 }  // namespace
@@ -33,6 +36,15 @@ int main(int argc, char** argv) {
     if (command == "list") {
       cvhost::PluginLoader plugin(pluginPath);
       return cvhost::runList(plugin, std::cout);
+    }
+    if (command == "alias" && (argc - argument == 3 || argc - argument == 4)) {
+      const bool takeOver = argc - argument == 4 && std::strcmp(argv[argument + 3], "--take-over") == 0;
+      if (argc - argument == 4 && !takeOver) {
+        printUsage(std::cerr);
+        return 2;
+      }
+      cvhost::PluginLoader plugin(pluginPath);
+      return cvhost::runAlias(plugin, argv[argument + 1], argv[argument + 2], takeOver, std::cout, std::cerr);
     }
   } catch (const std::exception& failure) {
     std::cerr << "cvhost: " << failure.what() << "\n";
