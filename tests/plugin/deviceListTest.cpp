@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "cvmalenoostrau/include/IFpgaSession.h"
 #include "plugin/pluginFixture.h"
 
 namespace plugintest {
@@ -74,14 +75,15 @@ TEST_F(DeviceList, ARefreshReplacesEveryDevice) {
   EXPECT_EQ(firstToken, device(0)->getPersistentToken());
 }
 
-TEST_F(DeviceList, SlotsThatNeedLaterServicesAnswerAbsent) {
+TEST_F(DeviceList, DeviceSlotsReachTheSessionFactoryAndTheAliases) {
   refresh();
   cvzeru::IDevice* board = device(0);
 
+  // The resource number travels through a borrowed legacy session to the driver.
   nCVBREMOS100::tStatus setStatus;
   board->setResourceNumber(7, &setStatus);
-  EXPECT_EQ(setStatus.code, kNotLoaded);
-  EXPECT_EQ(board->getResourceNumber(), 0xFFFFFFFFu) << "a refused value must not be cached";
+  EXPECT_EQ(setStatus.code, 0);
+  EXPECT_EQ(board->getResourceNumber(), 7u);
 
   // Aliases are there; this board has none.
   EXPECT_STREQ(board->getAlias(), "");
@@ -94,9 +96,15 @@ TEST_F(DeviceList, SlotsThatNeedLaterServicesAnswerAbsent) {
   nCVBREMOS100::tStatus tooNew;
   EXPECT_EQ(board->openFpgaSession(7, &tooNew), nullptr);
   EXPECT_EQ(tooNew.code, kNotSupported);
-  nCVBREMOS100::tStatus noFactory;
-  EXPECT_EQ(board->openFpgaSession(6, &noFactory), nullptr);
-  EXPECT_EQ(noFactory.code, kNotLoaded);
+  // Every level up to the newest gives the same kind of session; nothing is done to the board yet.
+  for (uint32_t level : {0u, 6u}) {
+    nCVBREMOS100::tStatus opened;
+    cvzeru::IFpgaSession* session = board->openFpgaSession(level, &opened);
+    ASSERT_NE(session, nullptr) << level;
+    EXPECT_EQ(opened.code, 0);
+    EXPECT_EQ(session->getInterfaceVersion(), 6u);
+    session->release();
+  }
 }
 
 TEST_F(DeviceList, AddChangeHandlerRefusesNull) {

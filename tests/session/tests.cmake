@@ -12,3 +12,17 @@ cv_test(NAME session_onBoards
   DEPS cvsim_gtest_main cv_sessionFactory cv_flash cv_cvmalenoostrau_plugin cv_session cv_bitfilegen
   LABELS threads
   NO_MAIN)
+
+# A session as a host gets it: the built plugin loaded by path.
+cv_test(NAME session_hostPlugin
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/pluginSessionTest.cpp
+  DEPS cvsim_gtest_main cv_bitfilegen cv_errors ${CMAKE_DL_LIBS}
+  LABELS threads
+  NO_MAIN)
+target_compile_definitions(test_session_hostPlugin PRIVATE CV_PLUGIN_PATH="$<TARGET_SONAME_FILE:cvmalenoostrau>")
+add_dependencies(test_session_hostPlugin cvmalenoostrau cvsim_standins)
+
+# `cvhost session` under the launcher, as the demonstration runs it.
+add_test(NAME session_cvhost COMMAND $<TARGET_FILE:cvsim> run --boards 3 -- $<TARGET_FILE:cvhost> session)
+set_tests_properties(session_cvhost PROPERTIES TIMEOUT 120
+  PASS_REGULAR_EXPRESSION "asserted 0x00000001, acknowledged")

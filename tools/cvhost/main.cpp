@@ -7,6 +7,7 @@
 #include "aliasCommand.h"
 #include "listCommand.h"
 #include "pluginLoader.h"
+#include "sessionCommand.h"
 
 namespace {
 
@@ -15,7 +16,10 @@ void printUsage(std::ostream& out) {
          "commands:\n"
          "  list    every board with model, PXI slot name, PCI location code, token and alias\n"
          "  alias BOARD NAME [--take-over]\n"
-         "          gives the board (number in list, token, slot name or alias) an alias; \"\" removes it\n";
+         "          gives the board (number in list, token, slot name or alias) an alias; \"\" removes it\n"
+         "  session [SIMBOARD]\n"
+         "          opens an FPGA session on the first board with a generated bitfile, writes and reads a\n"
+         "          register and waits for an interrupt raised by the simulated board (default board0)\n";
 }
 
 }  // namespace
@@ -45,6 +49,10 @@ int main(int argc, char** argv) {
       }
       cvhost::PluginLoader plugin(pluginPath);
       return cvhost::runAlias(plugin, argv[argument + 1], argv[argument + 2], takeOver, std::cout, std::cerr);
+    }
+    if (command == "session" && argc - argument <= 2) {
+      cvhost::PluginLoader plugin(pluginPath);
+      return cvhost::runSession(plugin, argc - argument == 2 ? argv[argument + 1] : "board0", std::cout);
     }
   } catch (const std::exception& failure) {
     std::cerr << "cvhost: " << failure.what() << "\n";

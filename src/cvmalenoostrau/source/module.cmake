@@ -1,1 +1,1 @@
-cv_module(NAME cvmalenoostrau_plugin DEPS cv_aliases cv_devicelist cv_devicemanager cv_cvtrevo cv_pxiquery cv_errors)
+cv_module(NAME cvmalenoostrau_plugin DEPS cv_aliases cv_devicelist cv_sessionFactory cv_devicemanager cv_cvtrevo cv_pxiquery cv_errors)

@@ -71,7 +71,8 @@ extern "C" __attribute__((visibility("default"))) int32_t cvzeru_getPluginInterf
     return nCVBREMOS100::cvbremoerr_invalidParameter;
   }
   try {
-    *list = new cvzeru::DeviceList(*singletons.deviceManager, nullptr, singletons.aliasServices->getAliasManager());
+    *list = new cvzeru::DeviceList(*singletons.deviceManager, singletons.sessionFactory.get(),
+                                  singletons.aliasServices->getAliasManager());
   } catch (...) {
     cverr::translateExceptionToStatus(status, __FILE__, __LINE__);
   }

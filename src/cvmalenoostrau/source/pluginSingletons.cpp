@@ -39,12 +39,15 @@ PluginSingletons buildPluginSingletons() {
   auto routeClient = loadRouteClient();
   auto deviceManager = startDeviceManager(*pxiLibrary);
   auto aliasServices = std::make_unique<cvzeru::AliasServices>(deviceManager.get(), &modelNameIdentifier, pxiLibrary.get());
+  auto sessionFactory = std::make_unique<SessionFactoryOstra>(*deviceManager, *pxiLibrary, routeClient.get(),
+                                                              aliasServices->getAliasManager());
   return PluginSingletons{std::move(pxiLibrary), std::move(routeClient), std::move(deviceManager),
-                          std::move(aliasServices)};
+                          std::move(aliasServices), std::move(sessionFactory)};
 }
 
 void destroyPluginSingletons(PluginSingletons& singletons) {
   singletons.aliasServices.reset();
+  singletons.sessionFactory.reset();
   singletons.deviceManager.reset();
   singletons.routeClient.reset();
   singletons.pxiLibrary.reset();

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "cvmalenoostrau/source/session/sessionFactoryOstra.h"
 #include "cvtrevo/trevoBinding.h"
 #include "halvex/user/aliases/aliasServices.h"
 #include "halvex/user/devicemanager/deviceManagerPxiTemplate.h"
@@ -21,6 +22,7 @@ struct PluginSingletons {
   std::unique_ptr<cvtrevoapi::TrevoBinding> routeClient;
   std::unique_ptr<DeviceManager> deviceManager;
   std::unique_ptr<cvzeru::AliasServices> aliasServices;
+  std::unique_ptr<SessionFactoryOstra> sessionFactory;
 };
 
 // Builds every singleton in order; a failure destroys what was built, in

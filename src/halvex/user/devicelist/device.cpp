@@ -9,6 +9,7 @@
 #include "errors/translateException.h"
 #include "halvex/user/aliases/IAliasManager.h"
 #include "halvex/user/devicelist/IDeviceResolver.h"
+#include "halvex/user/session/FpgaSession.h"
 #include "halvex/user/session/ISessionFactory.h"
 
 namespace cvzeru {
@@ -117,7 +118,15 @@ IFpgaSession* Device::openFpgaSession(uint32_t interfaceVersion, tStatus* status
     report(status, kNotSupported, __LINE__);
     return nullptr;
   }
-  if (!sessionFactory_) report(status, nCVBREMOS100::cvbremoerr_notLoaded, __LINE__);
+  if (!sessionFactory_) {
+    report(status, nCVBREMOS100::cvbremoerr_notLoaded, __LINE__);
+    return nullptr;
+  }
+  try {
+    return new FpgaSession(description_, sessionFactory_);
+  } catch (...) {
+    if (status) cverr::translateExceptionToStatus(*status, __FILE__, __LINE__);
+  }
   return nullptr;
 }
 

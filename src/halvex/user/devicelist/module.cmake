@@ -1,1 +1,1 @@
-cv_module(NAME devicelist DEPS cv_devicemanager cv_errors)
+cv_module(NAME devicelist DEPS cv_session cv_devicemanager cv_errors)
