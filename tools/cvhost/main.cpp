@@ -8,6 +8,7 @@
 #include "listCommand.h"
 #include "pluginLoader.h"
 #include "sessionCommand.h"
+#include "streamCommand.h"
 
 namespace {
 
@@ -19,7 +20,10 @@ void printUsage(std::ostream& out) {
          "          gives the board (number in list, token, slot name or alias) an alias; \"\" removes it\n"
          "  session [SIMBOARD]\n"
          "          opens an FPGA session on the first board with a generated bitfile, writes and reads a\n"
-         "          register and waits for an interrupt raised by the simulated board (default board0)\n";
+         "          register and waits for an interrupt raised by the simulated board (default board0)\n"
+         "  stream [MIB]\n"
+         "          streams MIB MiB (default 256) through a FIFO pair that the simulated board0 loops,\n"
+         "          with a progress bar, checks every element and prints the throughput\n";
 }
 
 }  // namespace
@@ -53,6 +57,15 @@ int main(int argc, char** argv) {
     if (command == "session" && argc - argument <= 2) {
       cvhost::PluginLoader plugin(pluginPath);
       return cvhost::runSession(plugin, argc - argument == 2 ? argv[argument + 1] : "board0", std::cout);
+    }
+    if (command == "stream" && argc - argument <= 2) {
+      const uint64_t mebibytes = argc - argument == 2 ? std::stoull(argv[argument + 1]) : 256;
+      if (mebibytes == 0) {
+        printUsage(std::cerr);
+        return 2;
+      }
+      cvhost::PluginLoader plugin(pluginPath);
+      return cvhost::runStream(plugin, mebibytes, std::cout);
     }
   } catch (const std::exception& failure) {
     std::cerr << "cvhost: " << failure.what() << "\n";

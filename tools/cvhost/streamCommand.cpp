@@ -31,14 +31,13 @@ void check(const Status& status, const char* what) {
   if (status.isFail()) throw std::runtime_error(std::string(what) + " failed: status " + std::to_string(status.code));
 }
 
-// Closes and releases the host's session on every way out.
+// Closes the host's session (which also frees it) on every way out.
 struct HeldSession {
   cvzeru::IFpgaSession240* fpga = nullptr;
   ~HeldSession() {
     if (!fpga) return;
     Status status;
     fpga->close(0, &status);
-    fpga->release();
   }
 };
 
