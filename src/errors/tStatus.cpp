@@ -28,9 +28,13 @@ void copyFile(char (&dest)[tStatus::kFileLength + 1], const char* name) {
 
 }  // namespace
 
-tStatus::tStatus() : tStatus(kFullFormSize) {}
-
-tStatus::tStatus(uint64_t size) : structSize(size), code(0), component{}, file{}, padding(0), line(0), extension{} {}
+void tStatus::clearLocation() {
+  std::memset(component, 0, sizeof component);
+  std::memset(file, 0, sizeof file);
+  padding = 0;
+  line = 0;
+  std::memset(extension, 0, sizeof extension);
+}
 
 bool tStatus::setCode(int64_t newCode, const char* componentName, const char* fileName, uint64_t lineNumber) {
   const bool replaces = (code == 0 && newCode != 0) || (code > 0 && newCode < 0);

@@ -23,9 +23,13 @@ struct tStatus {
   uint64_t extension[kExtensionWords];
 
   // A full-form record with code 0.
-  tStatus();
+  tStatus() : tStatus(kFullFormSize) {}
   // A record of the given size; only sizes of 216 or more carry a location.
-  explicit tStatus(uint64_t size);
+  // A short-form record only ever has its first two words touched, so only
+  // those are set: the kernel proxies build one per request.
+  explicit tStatus(uint64_t size) : structSize(size), code(0) {
+    if (size >= kFullFormSize) clearLocation();
+  }
 
   bool isFail() const { return code < 0; }
   bool isNotFatal() const { return code >= 0; }
@@ -37,6 +41,9 @@ struct tStatus {
   bool setCode(int64_t newCode) { return setCode(newCode, "", "", 0); }
   // Takes over another record's code and location by the same rule.
   bool merge(const tStatus& other);
+
+ private:
+  void clearLocation();
 };
 
 static_assert(sizeof(tStatus) == 216);
