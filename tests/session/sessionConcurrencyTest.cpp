@@ -11,19 +11,24 @@ namespace {
 TEST_F(SessionOnBoards, UnlockedPathsSurviveAnotherSessionsReplacingOpens) {
   SessionPointer watcher = openedSession();
   std::atomic<bool> done{false};
+  std::atomic<unsigned> answered{0};
   auto queries = std::async(std::launch::async, [&] {
-    unsigned answered = 0;
     while (!done.load()) {
       Status status;
       const uint32_t state = watcher->getFpgaState(&status);
-      if (status.code == 0) EXPECT_TRUE(state == 0 || state == 2) << state;
+      if (status.code == 0) {
+        EXPECT_TRUE(state == 0 || state == 2) << state;
+      }
       bool wasRunning = false;
       Status run;
       watcher->run(0, &wasRunning, &run);
       ++answered;
     }
-    return answered;
   });
+  // The replacing opens must overlap the queries, so they start once the queries run.
+  const bool querying = eventually([&] { return answered.load() > 0; });
+  if (!querying) done = true;
+  ASSERT_TRUE(querying);
   const std::string texts[2] = {sessionBitfile(sessionSpec("PXIe-4521K", kSignatureB)), sessionBitfile()};
   const char* signatures[2] = {kSignatureB, kSignatureA};
   for (int round = 0; round < 40; ++round) {
@@ -32,7 +37,7 @@ TEST_F(SessionOnBoards, UnlockedPathsSurviveAnotherSessionsReplacingOpens) {
   }
   ASSERT_TRUE(eventually([&] { return cvsim::fpgaView(kBoard).configures > 40; }));
   done = true;
-  EXPECT_GT(queries.get(), 0u);
+  queries.get();
   Status closing;
   watcher.release()->close(1, &closing);
   EXPECT_EQ(closing.code, 0);
