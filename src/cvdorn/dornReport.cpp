@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "errors/internalError.h"
 #include "errors/jsonWriter.h"
 
 namespace cvdorn {
@@ -14,11 +15,8 @@ void reportErrno(cverr::Status& status, int32_t code, const cverr::SourceLocatio
   char text[256];
   const char* description = strerror_r(errorNumber, text, sizeof text);
   const cverr::JsonGrowHook hook = status.growHook();
-  char* cause = cverr::jsonAddObject(status.reserveJson(2), "internal_error", hook);
-  cause = cverr::jsonAddString(cause, "api", "errno", hook);
-  cause = cverr::jsonAddInt(cause, "code", errorNumber, hook);
-  cause = cverr::jsonAddString(cause, "string", description, hook);
-  char* members = cverr::jsonAddObject(cverr::jsonLeave(cause), "cvdorn_debug", hook);
+  char* cause = cverr::addInternalError(status, true, errorNumber, description);
+  char* members = cverr::jsonAddObject(cause, "cvdorn_debug", hook);
   for (const DebugMember& member : debug) {
     members = member.text ? cverr::jsonAddString(members, member.name, member.text, hook)
                           : cverr::jsonAddULong(members, member.name, member.number, hook);

@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "errors/jsonWriter.h"
+#include "errors/internalError.h"
 
 namespace cvspira {
 
@@ -12,12 +12,7 @@ char* reportErrno(cverr::Status& status, int32_t code, const cverr::SourceLocati
   }
   char text[256];
   const char* description = strerror_r(errorNumber, text, sizeof text);
-  const cverr::JsonGrowHook hook = status.growHook();
-  char* cause = cverr::jsonAddObject(status.reserveJson(2), "internal_error", hook);
-  cause = cverr::jsonAddString(cause, "api", "errno", hook);
-  cause = cverr::jsonAddInt(cause, "code", errorNumber, hook);
-  cause = cverr::jsonAddString(cause, "string", description, hook);
-  return cverr::jsonLeave(cause);
+  return cverr::addInternalError(status, true, errorNumber, description);
 }
 
 }  // namespace cvspira

@@ -3,20 +3,9 @@
 #include <cstring>
 
 #include "errors/exception.h"
+#include "errors/internalError.h"
 
 namespace cverr {
-
-namespace {
-
-void addInternalError(Status& status, bool fromErrno, int errorNumber, const char* text) {
-  const JsonGrowHook hook = status.growHook();
-  char* position = jsonAddObject(status.reserveJson(2), "internal_error", hook);
-  position = jsonAddString(position, "api", fromErrno ? "errno" : "dlerror", hook);
-  if (fromErrno) position = jsonAddInt(position, "code", errorNumber, hook);
-  jsonAddString(position, "string", text ? text : "", hook);
-}
-
-}  // namespace
 
 LocatedThrow& LocatedThrow::add(const Item& item) {
   if (itemCount_ < kMaxItems) items_[itemCount_++] = item;
