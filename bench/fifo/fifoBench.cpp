@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "allocationCounter.h"
 #include "cvsim/dma.h"
 #include "cvsim/sandbox.h"
 #include "halvex/user/bitfile/namedFifo.h"
@@ -23,26 +24,6 @@
 #include "objects/codegen/cvmalenoostrau/AutoOpenCloseInterfaceProxy.h"
 #include "objects/codegen/cvmalenoostrau/tInterfaceProxy_cvmalenoostra.h"
 
-// Every allocation of the process, the library's among them (operator new
-// of the C++ library ends up here too).
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-}
-extern "C" void* __libc_malloc(std::size_t);
-extern "C" void* __libc_calloc(std::size_t, std::size_t);
-extern "C" void* __libc_realloc(void*, std::size_t);
-extern "C" void* malloc(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_malloc(size);
-}
-extern "C" void* calloc(std::size_t count, std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_calloc(count, size);
-}
-extern "C" void* realloc(void* old, std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_realloc(old, size);
-}
 
 namespace {
 
@@ -158,7 +139,7 @@ void BM_Copy(benchmark::State& state, bool readSide) {
   uint64_t allocations = 0;
   const Requests before = requestsOf(number);
   for (auto _ : state) {
-    const uint64_t allocationsBefore = gAllocations.load();
+    const uint64_t allocationsBefore = allocationCount();
     const auto start = std::chrono::steady_clock::now();
     if (readSide) {
       fifo->read(type, block.data(), count, 1000, &timedOut, nullptr, 0);
@@ -169,7 +150,7 @@ void BM_Copy(benchmark::State& state, bool readSide) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(seconds);
     fifoSeconds += seconds;
-    allocations += gAllocations.load() - allocationsBefore;
+    allocations += allocationCount() - allocationsBefore;
     copySeconds += twin.copyOnce(twinBlock.data());
   }
   const Requests after = requestsOf(number);
@@ -196,13 +177,13 @@ void BM_AcquireRelease(benchmark::State& state) {
   bool timedOut = false;
   uint64_t acquired = 0;
   const Requests before = requestsOf(0);
-  const uint64_t allocationsBefore = gAllocations.load();
+  const uint64_t allocationsBefore = allocationCount();
   for (auto _ : state) {
     fifo->acquireForRead(type, &elements, count, 1000, &timedOut, &acquired, nullptr, 0);
     benchmark::DoNotOptimize(elements);
     fifo->releaseElements(acquired);
   }
-  const uint64_t allocations = gAllocations.load() - allocationsBefore;
+  const uint64_t allocations = allocationCount() - allocationsBefore;
   if (timedOut || acquired != count) state.SkipWithError("short acquisition");
   report(state, 0, 0, before, requestsOf(0), allocations, count * type.sizeInBytes);
   state.counters.erase("vsMemcpy");
@@ -246,10 +227,10 @@ int main(int argc, char** argv) {
   cvsim::enterSandbox(options);
   {
     // The allocation counts below mean something only if allocations are seen.
-    const uint64_t before = gAllocations.load();
+    const uint64_t before = allocationCount();
     std::vector<char> probe(4096);
     benchmark::DoNotOptimize(probe.data());
-    if (gAllocations.load() == before) {
+    if (allocationCount() == before) {
       std::fprintf(stderr, "bench_fifo: allocations are not counted\n");
       return 1;
     }

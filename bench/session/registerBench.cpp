@@ -14,30 +14,13 @@
 #include <cstdlib>
 #include <memory>
 
+#include "allocationCounter.h"
 #include "cvmalenoostrau/source/pluginSingletons.h"
 #include "cvmalenoostrau/source/session/sessionFactoryOstra.h"
 #include "cvsim/sandbox.h"
 #include "halvex/user/session/FpgaSession.h"
 #include "session/sessionBitfiles.h"
 
-namespace {
-std::atomic<uint64_t> gAllocations{0};
-}
-extern "C" void* __libc_malloc(std::size_t);
-extern "C" void* __libc_calloc(std::size_t, std::size_t);
-extern "C" void* __libc_realloc(void*, std::size_t);
-extern "C" void* malloc(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_malloc(size);
-}
-extern "C" void* calloc(std::size_t count, std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_calloc(count, size);
-}
-extern "C" void* realloc(void* old, std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return __libc_realloc(old, size);
-}
 
 namespace {
 
@@ -102,11 +85,11 @@ void bareWrite(int fd, uint32_t value) {
 // Times `calls` of one kind, and the allocations they made.
 template <class Call>
 std::pair<double, uint64_t> timed(uint64_t calls, Call call) {
-  const uint64_t allocations = gAllocations.load();
+  const uint64_t allocations = allocationCount();
   const auto start = std::chrono::steady_clock::now();
   for (uint64_t i = 0; i < calls; ++i) call(i);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return {seconds, gAllocations.load() - allocations};
+  return {seconds, allocationCount() - allocations};
 }
 
 template <class SessionCall, class BareCall>
