@@ -37,7 +37,12 @@ void AliasManagerCommon::publish(std::shared_ptr<IAliasStorageData> snapshot) {
   // The old snapshot is released here, outside the mutex.
 }
 
-void AliasManagerCommon::refreshSnapshot() { publish(storage_->getSnapshot()); }
+// Read and published under the file's locks, as setAlias publishes, so a
+// snapshot read before another thread's commit is never published after it.
+void AliasManagerCommon::refreshSnapshot() {
+  const std::shared_ptr<IAutoLockingAliasStorageDataCommitter> transaction = storage_->beginTransaction();
+  publish(transaction->getData()->clone());
+}
 
 void AliasManagerCommon::setAlias(const DeviceInfo& board, const std::string& alias, int32_t mode,
                                   std::string* conflictingToken) {
