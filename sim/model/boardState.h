@@ -11,6 +11,10 @@
 
 namespace cvsim::model {
 
+namespace dma {
+struct Board;
+}
+
 struct BoardState {
   std::string name;
   bool present = true;  // false once removed: its open descriptors get ENODEV
@@ -19,6 +23,7 @@ struct BoardState {
   bool interfaceValid = true;
   std::uint32_t ioValue = 0;
   std::map<std::pair<Interface, std::uint32_t>, Window> windows;
+  dma::Board* dma = nullptr;  // the board's DMA engine, once a request reached it
 };
 
 }  // namespace cvsim::model

@@ -134,7 +134,10 @@ std::map<const BoardState*, Board>& boards() {
 
 }  // namespace
 
-Board& boardOf(BoardState& state) { return boards()[&state]; }
+Board& boardOf(BoardState& state) {
+  if (!state.dma) state.dma = &boards()[&state];  // map nodes stay where they are
+  return *state.dma;
+}
 
 Fifo& fifoOf(Board& board, std::uint32_t number) { return board.fifos[number]; }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "cvsim/control.h"
@@ -75,7 +76,7 @@ class Model {
   RequestLog log_;
   Injections injections_;
   std::vector<Registration> registrations_;
-  std::map<std::uint32_t, std::uint64_t> counts_;  // ioctl requests by number
+  std::unordered_map<std::uint32_t, std::uint64_t> counts_;  // ioctl requests by number
   std::map<std::uintptr_t, Mapping> mappings_;
   std::atomic<bool> anyMapping_{false};  // spares every other munmap the lock
 };

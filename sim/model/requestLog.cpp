@@ -17,14 +17,18 @@ void LogRecord::keepOutput(const void* bytes, std::uint32_t size) {
   if (!bytes) outputKept = 0;
 }
 
-void RequestLog::append(LogRecord record) {
-  record.sequence = ++sequence_;
+void RequestLog::append(const LogRecord& record) {
+  // The whole ring at once: growing it would move every record kept so far
+  // in the middle of some request.
+  if (ring_.capacity() < kCapacity) ring_.reserve(kCapacity);
+  LogRecord* slot;
   if (ring_.size() < kCapacity) {
-    ring_.push_back(record);
-    return;
+    slot = &ring_.emplace_back(record);
+  } else {
+    slot = &(ring_[next_] = record);
+    next_ = (next_ + 1) % kCapacity;
   }
-  ring_[next_] = record;
-  next_ = (next_ + 1) % kCapacity;
+  slot->sequence = ++sequence_;
 }
 
 std::vector<LogRecord> RequestLog::records() const {

@@ -37,7 +37,7 @@ struct LogRecord {
 class RequestLog {
  public:
   static constexpr std::size_t kCapacity = 65536;
-  void append(LogRecord record);
+  void append(const LogRecord& record);
   std::vector<LogRecord> records() const;  // oldest first
   void clear();
 

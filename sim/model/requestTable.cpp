@@ -1,5 +1,7 @@
 #include "model/requestTable.h"
 
+#include <array>
+
 #include "model/dmaHandlers.h"
 #include "model/fpgaHandlers.h"
 #include "model/handlers.h"
@@ -73,7 +75,33 @@ constexpr RequestSpec kRequests[] = {
 
 std::span<const RequestSpec> requestTable() { return kRequests; }
 
+namespace {
+
+// Rows by the low byte of their number and by interface, so that a request
+// finds its row without walking the table; a row whose low byte another row
+// of its interface already has is found by the walk.
+struct RequestIndex {
+  std::array<const RequestSpec*, 256> rows[2]{};
+
+  RequestIndex() {
+    for (const RequestSpec& spec : kRequests) {
+      const RequestSpec*& slot = rows[slotOf(spec.interface)][spec.number & 0xFF];
+      if (!slot) slot = &spec;
+    }
+  }
+  static std::size_t slotOf(Interface interface) { return interface == Interface::routing ? 1 : 0; }
+};
+
+const RequestIndex& requestIndex() {
+  static const RequestIndex index;
+  return index;
+}
+
+}  // namespace
+
 const RequestSpec* findRequest(Interface interface, std::uint32_t number) {
+  const RequestSpec* row = requestIndex().rows[RequestIndex::slotOf(interface)][number & 0xFF];
+  if (row && row->number == number) return row;
   for (const RequestSpec& spec : kRequests)
     if (spec.number == number && spec.interface == interface) return &spec;
   return nullptr;
