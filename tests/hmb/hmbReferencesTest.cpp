@@ -177,7 +177,8 @@ TEST_F(HmbTest, ThreadsTakeAndGiveReferences) {
     threads.emplace_back([this, t] {
       for (int i = 0; i < 200; ++i) {
         Reference r = block(t % 2 ? "a" : "b");
-        r.address[i] = static_cast<uint8_t>(i);
+        // Threads sharing a block write bytes of their own.
+        r.address[t * 200 + i] = static_cast<uint8_t>(i);
         r.release(r.owner);
       }
     });
