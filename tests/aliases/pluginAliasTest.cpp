@@ -108,6 +108,10 @@ class CountingHandler : public cvzeru::IChangeNotificationHandler {
     std::unique_lock hold(mutex_);
     return called_.wait_for(hold, 30s, [&] { return calls_ > 0 && condition(); });
   }
+  int calls() {
+    std::lock_guard hold(mutex_);
+    return calls_;
+  }
 
  private:
   std::mutex mutex_;
@@ -134,6 +138,40 @@ TEST_F(HostAliases, AnotherProcessesAliasReachesTheHostsHandlerAndDevice) {
     if (read(ready[0], &byte, 1) != 1) return 2;
     PluginInstance plugin;
     return setAlias(plugin.device(2), "FromOther") == 0 ? 0 : 3;
+  };
+  EXPECT_EQ(aliastest::runChildren({watcher, setter}), (std::vector<int>{0, 0}));
+  close(ready[0]);
+  close(ready[1]);
+}
+
+// A handler registered twice and removed once through the list is gone from
+// both sides: an alias change no longer reaches it.
+TEST_F(HostAliases, ARemovedHandlerHearsNoAliasChange) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const auto watcher = [&] {
+    PluginInstance plugin;
+    CountingHandler removed;
+    CountingHandler witness;
+    nCVBREMOS100::tStatus status;
+    plugin.list().addChangeHandler(&removed, &status);
+    plugin.list().addChangeHandler(&removed, &status);
+    plugin.list().addChangeHandler(&witness, &status);
+    plugin.list().removeChangeHandler(&removed);
+    const char byte = 1;
+    if (status.isFail() || write(ready[1], &byte, 1) != 1) return 2;
+    // Handlers are called in the order they came, so the removed one would
+    // have been called before the witness.
+    const bool seen = witness.waitUntil([&] { return aliasOf(plugin.device(1)) == "Heard"; });
+    plugin.list().removeChangeHandler(&witness);
+    if (!seen) return 3;
+    return removed.calls() == 0 ? 0 : 4;
+  };
+  const auto setter = [&] {
+    char byte = 0;
+    if (read(ready[0], &byte, 1) != 1) return 2;
+    PluginInstance plugin;
+    return setAlias(plugin.device(1), "Heard") == 0 ? 0 : 3;
   };
   EXPECT_EQ(aliastest::runChildren({watcher, setter}), (std::vector<int>{0, 0}));
   close(ready[0]);

@@ -76,7 +76,11 @@ void DeviceList::addChangeHandler(IChangeNotificationHandler* handler, tStatus* 
   if (report.isFail()) return;
   try {
     discoverer_.addChangeHandler(handler);
-    if (aliasManager_) aliasManager_->addChangeHandler(handler);
+    if (aliasManager_) {
+      aliasManager_->addChangeHandler(handler);
+      std::lock_guard hold(aliasRegistrationsMutex_);
+      ++aliasRegistrations_[handler];
+    }
   } catch (...) {
     cverr::translateExceptionToStatus(report, __FILE__, __LINE__);
   }
@@ -94,9 +98,20 @@ void DeviceList::removeChangeHandler(IChangeNotificationHandler* handler) {
     discoverer_.removeChangeHandler(handler);
   } catch (...) {
   }
-  try {
-    if (aliasManager_) aliasManager_->removeChangeHandler(handler);
-  } catch (...) {
+  if (!aliasManager_) return;
+  uint32_t registrations = 0;
+  {
+    std::lock_guard hold(aliasRegistrationsMutex_);
+    const auto found = aliasRegistrations_.find(handler);
+    if (found == aliasRegistrations_.end()) return;
+    registrations = found->second;
+    aliasRegistrations_.erase(found);
+  }
+  for (; registrations != 0; --registrations) {
+    try {
+      aliasManager_->removeChangeHandler(handler);
+    } catch (...) {
+    }
   }
 }
 

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,11 @@ class DeviceList final : public IDeviceList {
   uint64_t generation_ = kNeverRefreshed;
   ISessionFactory* sessionFactory_;
   IAliasManager* aliasManager_;
+  // The alias manager counts repeated registrations and takes one per
+  // removal; these counts let a removal here take every one, as it does on
+  // the device side. Never held while the alias manager is called.
+  std::mutex aliasRegistrationsMutex_;
+  std::map<IChangeNotificationHandler*, uint32_t> aliasRegistrations_;
   std::vector<std::unique_ptr<Device>> devices_;
   DeviceResolver resolver_{devices_};
 };
