@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <barrier>
+#include <chrono>
 #include <thread>
 
 #include "errors/tStatus.h"
@@ -129,6 +130,11 @@ TEST_F(PluginLifecycle, EveryPxiHandleIsClosedAtTheLastFinalise) {
   ASSERT_EQ(plugin.getInterface(0, &list), 0);
   nCVBREMOS100::tStatus status;
   list->refresh(&status);
+  // A rescan the observer runs at the same time holds items of its own for a
+  // moment; once it is done only the query session is left.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (openItems() != 1u && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(openItems(), 1u) << "only the device manager's query session stays open";
   list->release();
   ASSERT_EQ(plugin.finalize(), 0);
