@@ -6,20 +6,17 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "aliases/aliasTestSupport.h"
 #include "aliases/childProcesses.h"
+#include "aliases/waitingHandler.h"
 
 namespace {
 
 using aliastest::AliasWorld;
-using namespace std::chrono_literals;
 
 constexpr unsigned kWriters = 4;
 constexpr unsigned kRounds = 50;
@@ -92,32 +89,12 @@ TEST_F(SeveralProcesses, ConcurrentAliasChangesOnDifferentBoardsLoseNothing) {
   }
 }
 
-class WaitingHandler : public cvzeru::IChangeNotificationHandler {
- public:
-  void notifyChange() override {
-    std::lock_guard hold(mutex_);
-    ++calls_;
-    called_.notify_all();
-  }
-  // Waits until a call has come after which `condition` holds.
-  template <class Condition>
-  bool waitUntil(Condition condition) {
-    std::unique_lock hold(mutex_);
-    return called_.wait_for(hold, 30s, [&] { return calls_ > 0 && condition(); });
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable called_;
-  int calls_ = 0;
-};
-
 TEST_F(SeveralProcesses, AChangeInOneProcessReachesAnothersAliasesAndHandlers) {
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
   const auto watcher = [&] {
     AliasWorld world;
-    WaitingHandler handler;
+    aliastest::WaitingHandler handler;
     world.manager().addChangeHandler(&handler);
     const char byte = 1;
     if (write(ready[1], &byte, 1) != 1) return 2;

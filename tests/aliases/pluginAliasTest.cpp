@@ -4,21 +4,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 
 #include "aliases/aliasTestSupport.h"
 #include "aliases/childProcesses.h"
+#include "aliases/waitingHandler.h"
 #include "cvmalenoostrau/include/IDeviceList.h"
 #include "cvmalenoostrau/include/pluginEntryPoints.h"
 #include "errors/tStatus.h"
 
 namespace {
-
-using namespace std::chrono_literals;
 
 constexpr int32_t kNameCollision = -52013;
 
@@ -96,86 +92,64 @@ TEST_F(HostAliases, FourProcessesSettingAliasesOnTheirOwnBoardsLoseNothing) {
   EXPECT_EQ(aliastest::runChildren({reader}), std::vector<int>{0});
 }
 
-class CountingHandler : public cvzeru::IChangeNotificationHandler {
- public:
-  void notifyChange() override {
-    std::lock_guard hold(mutex_);
-    ++calls_;
-    called_.notify_all();
-  }
-  template <class Condition>
-  bool waitUntil(Condition condition) {
-    std::unique_lock hold(mutex_);
-    return called_.wait_for(hold, 30s, [&] { return calls_ > 0 && condition(); });
-  }
-  int calls() {
-    std::lock_guard hold(mutex_);
-    return calls_;
-  }
+using aliastest::WaitingHandler;
 
- private:
-  std::mutex mutex_;
-  std::condition_variable called_;
-  int calls_ = 0;
-};
-
-TEST_F(HostAliases, AnotherProcessesAliasReachesTheHostsHandlerAndDevice) {
+// Runs `watch` (PluginInstance&, signal) in one process and, once it calls
+// signal(), a second process that sets `alias` on `board`; both answer 0.
+template <class Watch>
+void watchAnotherProcessSetAlias(unsigned board, const std::string& alias, Watch watch) {
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
   const auto watcher = [&] {
     PluginInstance plugin;
-    CountingHandler handler;
-    nCVBREMOS100::tStatus status;
-    plugin.list().addChangeHandler(&handler, &status);
-    const char byte = 1;
-    if (status.isFail() || write(ready[1], &byte, 1) != 1) return 2;
-    const bool seen = handler.waitUntil([&] { return aliasOf(plugin.device(2)) == "FromOther"; });
-    plugin.list().removeChangeHandler(&handler);
-    return seen ? 0 : 3;
+    const auto signal = [&] {
+      const char byte = 1;
+      return write(ready[1], &byte, 1) == 1;
+    };
+    return watch(plugin, signal);
   };
   const auto setter = [&] {
     char byte = 0;
     if (read(ready[0], &byte, 1) != 1) return 2;
     PluginInstance plugin;
-    return setAlias(plugin.device(2), "FromOther") == 0 ? 0 : 3;
+    return setAlias(plugin.device(board), alias) == 0 ? 0 : 3;
   };
   EXPECT_EQ(aliastest::runChildren({watcher, setter}), (std::vector<int>{0, 0}));
   close(ready[0]);
   close(ready[1]);
 }
 
+TEST_F(HostAliases, AnotherProcessesAliasReachesTheHostsHandlerAndDevice) {
+  watchAnotherProcessSetAlias(2, "FromOther", [](PluginInstance& plugin, auto signal) {
+    WaitingHandler handler;
+    nCVBREMOS100::tStatus status;
+    plugin.list().addChangeHandler(&handler, &status);
+    if (status.isFail() || !signal()) return 2;
+    const bool seen = handler.waitUntil([&] { return aliasOf(plugin.device(2)) == "FromOther"; });
+    plugin.list().removeChangeHandler(&handler);
+    return seen ? 0 : 3;
+  });
+}
+
 // A handler registered twice and removed once through the list is gone from
 // both sides: an alias change no longer reaches it.
 TEST_F(HostAliases, ARemovedHandlerHearsNoAliasChange) {
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const auto watcher = [&] {
-    PluginInstance plugin;
-    CountingHandler removed;
-    CountingHandler witness;
+  watchAnotherProcessSetAlias(1, "Heard", [](PluginInstance& plugin, auto signal) {
+    WaitingHandler removed;
+    WaitingHandler witness;
     nCVBREMOS100::tStatus status;
     plugin.list().addChangeHandler(&removed, &status);
     plugin.list().addChangeHandler(&removed, &status);
     plugin.list().addChangeHandler(&witness, &status);
     plugin.list().removeChangeHandler(&removed);
-    const char byte = 1;
-    if (status.isFail() || write(ready[1], &byte, 1) != 1) return 2;
+    if (status.isFail() || !signal()) return 2;
     // Handlers are called in the order they came, so the removed one would
     // have been called before the witness.
     const bool seen = witness.waitUntil([&] { return aliasOf(plugin.device(1)) == "Heard"; });
     plugin.list().removeChangeHandler(&witness);
     if (!seen) return 3;
     return removed.calls() == 0 ? 0 : 4;
-  };
-  const auto setter = [&] {
-    char byte = 0;
-    if (read(ready[0], &byte, 1) != 1) return 2;
-    PluginInstance plugin;
-    return setAlias(plugin.device(1), "Heard") == 0 ? 0 : 3;
-  };
-  EXPECT_EQ(aliastest::runChildren({watcher, setter}), (std::vector<int>{0, 0}));
-  close(ready[0]);
-  close(ready[1]);
+  });
 }
 
 TEST_F(HostAliases, AConflictNamesTheOtherDeviceOfTheList) {
