@@ -51,11 +51,15 @@ Fpga::Fpga(std::shared_ptr<Proxy> proxy, std::unique_ptr<IFifoFactory> fifoFacto
   initialiseMutex(snapshotMutex_);
   initialiseMutex(regionsMutex_);
   if (!fifoFactory_) fifoFactory_ = makeFifoFactory(proxy_);
+  // The configuration sub-interface shares ownership of the whole proxy.
+  hmbManager_ = std::make_shared<HMBVirtualMemoryManager>(std::shared_ptr<HMBVirtualMemoryManager::Proxy>(proxy_));
 }
 
 // Regions first: their cleanups undo mappings that may still reach the FPGA.
+// The manager lives on while a host still holds one of its blocks.
 Fpga::~Fpga() {
   mappedRegions_.clear();
+  hmbManager_.reset();
   fifos_.clear();
   downloaded_.reset();
   ioAccessor_.reset();

@@ -1,6 +1,6 @@
 // The one object per board that all its sessions share: the lock that orders
-// downloads, resets and aborts against everything else, the applied bitfile
-// and the FPGA's last known state.
+// downloads, resets and aborts against everything else, the applied bitfile,
+// the FPGA's last known state and the board's host-memory-buffer manager.
 #pragma once
 
 #include <atomic>
@@ -20,6 +20,7 @@
 #include "halvex/user/fpga/mappedRegionCleanup.h"
 #include "halvex/user/fpga/personalityConfigurer.h"
 #include "halvex/user/fpga/sessionCloseGuard.h"
+#include "halvex/user/hmb/hmbVirtualMemoryManager.h"
 #include "halvex/user/session/basics/ioAccessor.h"
 #include "objects/codegen/cvmalenoostrau/productInterfaces.h"
 
@@ -64,6 +65,9 @@ class Fpga {
   // For callers without the lock: stays valid while held.
   std::shared_ptr<const DownloadedBitfile> appliedSnapshot() const;
   std::shared_ptr<IIoAccessor> getIoAccessor() const;
+  // Made with the object and never replaced, so readable without the lock.
+  // Its mutex comes after this object's lock, never before.
+  std::shared_ptr<HMBVirtualMemoryManager> getHMBVirtualMemoryManager() const { return hmbManager_; }
 
   void registerMappedRegion(uint32_t key, std::unique_ptr<IMappedRegionCleanup>& cleanup);
   void unregisterMappedRegion(uint32_t key);
@@ -101,6 +105,7 @@ class Fpga {
   // Changed only under the writer lock.
   std::vector<std::unique_ptr<IFifo>> fifos_;
   bool fifosCreated_ = false;
+  std::shared_ptr<HMBVirtualMemoryManager> hmbManager_;
   nCVMALENOOSTRAU_24_0::nCVBREMO000::tMutex regionsMutex_;
   std::map<uint32_t, std::unique_ptr<IMappedRegionCleanup>> mappedRegions_;
 };
