@@ -26,3 +26,10 @@ add_dependencies(test_session_hostPlugin cvmalenoostrau cvsim_standins)
 add_test(NAME session_cvhost COMMAND $<TARGET_FILE:cvsim> run --boards 3 -- $<TARGET_FILE:cvhost> session)
 set_tests_properties(session_cvhost PROPERTIES TIMEOUT 120
   PASS_REGULAR_EXPRESSION "asserted 0x00000001, acknowledged")
+
+# Host memory through the session slots on simulated boards.
+cv_test(NAME session_hostMemory
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/sessionHostMemoryTest.cpp
+  DEPS cvsim_gtest_main cv_sessionFactory cv_cvmalenoostrau_plugin cv_session cv_bitfilegen
+  LABELS threads
+  NO_MAIN)

@@ -18,7 +18,6 @@ constexpr uint32_t kWaitForever = 0xFFFFFFFF;
 constexpr uint32_t kWaitSlice = 100;
 constexpr uint32_t kSignatureWords = 4;
 constexpr uint32_t kHostMemoryTarget = 0;
-constexpr int32_t kErrorRestrictedHostMemory = -63045;
 constexpr uint32_t kNotFound = 0xFFFFFFFF;
 
 void initialiseMutex(nCVMALENOOSTRAU_24_0::nCVBREMO000::tMutex& mutex) {
@@ -56,8 +55,14 @@ Session::Session(std::shared_ptr<Fpga> fpga, std::shared_ptr<Proxy> proxy, IPers
       fpgaLock_(&fpga_->lock()),
       fpgaState_(&fpga_->state()),
       registers_(openFpga(*fpga_, closeGuard_, configurer, checker, std::move(attributes), std::move(ioAccessor),
-                          std::move(bitfile), expectedSignature, openFlags)) {
+                          bitfile, expectedSignature, openFlags)) {
   initialiseMutex(xmlMutex_);
+  // This session's own bitfile, even when an earlier one stays applied.
+  HMBVirtualMemoryManager& hostMemory = *fpga_->getHMBVirtualMemoryManager();
+  if (hostMemory.configure(bitfile->getCompilationResults(), bitfile->getSignature())) {
+    hostMemory.acquire();
+    hmbAcquired_ = true;
+  }
 }
 
 Session::Session(const Session& source, CloneTag)
@@ -73,10 +78,16 @@ Session::Session(const Session& source, CloneTag)
   initialiseMutex(xmlMutex_);
 }
 
-// The guard (a member) closes the kernel-side session after this body.
+// The guard (a member) closes the kernel-side session after this body, once
+// the host memory reference is given back.
 Session::~Session() {
   try {
     fpga_->removeSessionFromFifos(token());
+  } catch (...) {
+  }
+  if (!hmbAcquired_) return;
+  try {
+    fpga_->getHMBVirtualMemoryManager()->release();
   } catch (...) {
   }
 }
@@ -258,16 +269,17 @@ void Session::mapP2PSink(uint32_t, uint64_t*, void**, void**, ReleaseFunction*) 
   cverr::throwStatus(kErrorNotSupported);
 }
 
-// The host-memory-buffer manager comes with host memory support; until then
-// there is none to ask.
-void Session::getMemoryBlock(const char*, uint64_t*, void**, void**, ReleaseFunction*) {
+void Session::getMemoryBlock(const char* name, uint64_t* size, void** address, void** ownerRecord,
+                             ReleaseFunction* release) {
   ReadLockHolder reader(*fpgaLock_);
-  cverr::throwStatus(nCVBREMOS100::cvbremoerr_notLoaded);
+  const std::shared_ptr<HMBVirtualMemoryManager> manager = fpga_->getHMBVirtualMemoryManager();
+  manager->getMemoryBlock(name, size, address, ownerRecord, release, manager);
 }
 
-void Session::getHmbInfo(const char*, void*[8]) {
+void Session::getHmbInfo(const char* name, void* info[8]) {
   ReadLockHolder reader(*fpgaLock_);
-  cverr::throwStatus(nCVBREMOS100::cvbremoerr_notLoaded);
+  const std::shared_ptr<HMBVirtualMemoryManager> manager = fpga_->getHMBVirtualMemoryManager();
+  manager->getInfo(name, info, manager);
 }
 
 void Session::reserved(uint32_t, void*, void*, void*) { cverr::throwStatus(kErrorNotSupported); }
@@ -275,8 +287,12 @@ void Session::reserved(uint32_t, void*, void*, void*) { cverr::throwStatus(kErro
 void Session::handleRequest(uint32_t target, int32_t request, const void* input, uint64_t inputSize, void* output,
                             uint64_t outputSize) {
   ReadLockHolder reader(*fpgaLock_);
+  // The manager refuses restricted sessions itself.
   if (target == kHostMemoryTarget) {
-    cverr::throwStatus(restricted_ ? kErrorRestrictedHostMemory : nCVBREMOS100::cvbremoerr_notLoaded);
+    const std::shared_ptr<HMBVirtualMemoryManager> manager = fpga_->getHMBVirtualMemoryManager();
+    manager->handleRequest(static_cast<uint32_t>(request), input, inputSize, output, outputSize, restricted_,
+                           manager);
+    return;
   }
   nCVBREMOS100::tStatus status = requestStatus();
   proxy_->genericRequest(target, static_cast<uint32_t>(request), input, inputSize, output, outputSize, &status);

@@ -27,15 +27,17 @@ class Session : private cvhtl::NonCopyableT<Session> {
  public:
   using Proxy = Fpga::Proxy;
 
-  // Opens the FPGA: checks, configures the personality, applies and starts.
-  // A failure after the kernel took the session closes it again.
+  // Opens the FPGA: checks, configures the personality, applies and starts,
+  // then takes a reference on the board's host memory when this bitfile
+  // describes some. A failure after the kernel took the session closes it again.
   Session(std::shared_ptr<Fpga> fpga, std::shared_ptr<Proxy> proxy, IPersonalityConfigurer& configurer,
           ITargetClassChecker& checker, std::shared_ptr<IAttributeHandler> attributes,
           std::shared_ptr<IIoAccessor> ioAccessor, std::shared_ptr<const Bitfile> bitfile,
           const char* expectedSignature, uint32_t openFlags);
   virtual ~Session();
 
-  // A second session over the same open that never closes the kernel session.
+  // A second session over the same open that never closes the kernel session
+  // and holds no host-memory reference of its own.
   virtual std::unique_ptr<Session> clone();
   virtual void downloadBitstream(const uint8_t* data, uint64_t byteCount);
   virtual void reset();
@@ -43,6 +45,8 @@ class Session : private cvhtl::NonCopyableT<Session> {
   virtual uint32_t queryP2pFifo(uint32_t fifo);
   virtual void mapP2PSink(uint32_t fifo, uint64_t* size, void** address, void** ownerRecord,
                           ReleaseFunction* release);
+  // Host memory: each reference handed out keeps the board's manager alive
+  // until its release function runs, beyond the session and the FPGA object.
   virtual void getMemoryBlock(const char* name, uint64_t* size, void** address, void** ownerRecord,
                               ReleaseFunction* release);
   virtual void getHmbInfo(const char* name, void* info[8]);
@@ -126,6 +130,8 @@ class Session : private cvhtl::NonCopyableT<Session> {
   bool isClone_ = false;
   bool restricted_ = false;
   ReaderWriterLock* fpgaLock_;
+  // This session holds one reference on the host memory; clones never do.
+  bool hmbAcquired_ = false;
   const std::atomic<uint32_t>* fpgaState_;
   RegisterAccessor registers_;
   // The bitfile whose text getBitfileXml last handed out stays alive with the session.
