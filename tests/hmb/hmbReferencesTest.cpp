@@ -50,6 +50,18 @@ TEST_F(HmbTest, FixedBlocksReachTheKernelOnTheFirstReference) {
   manager->release();
 }
 
+// A reference taken while no memory was described (a host request on a
+// bitfile without any) does not keep a later description from being mapped.
+TEST_F(HmbTest, AReferenceBeforeAnyDescriptionLetsALaterOneMap) {
+  manager->acquire();
+  ASSERT_TRUE(configure(mebibyteBlocks({"a"})));
+  manager->acquire();
+  EXPECT_EQ(blockCode("a"), 0);
+  manager->release();
+  manager->release();
+  EXPECT_EQ(unmapCount(), 1u);
+}
+
 TEST_F(HmbTest, AFailedMappingTakesNoReference) {
   ASSERT_TRUE(configure(mebibyteBlocks({"a"})));
   cvsim::injectOperationErrno(cvsim::Operation::map, ENOMEM);

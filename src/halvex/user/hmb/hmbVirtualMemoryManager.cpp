@@ -67,7 +67,9 @@ bool HMBVirtualMemoryManager::configure(const std::string& compilationResults, c
 void HMBVirtualMemoryManager::acquire() {
   std::lock_guard guard(mutex_);
   if (refCount_ == UINT32_MAX) cverr::throwStatus(kHmbErrorTooManyReferences);
-  if (refCount_ == 0) open();
+  // Also when references exist but none found memory to map: they were taken
+  // before any bitfile described it.
+  if (refCount_ == 0 || !hmbAddress_) open();
   ++refCount_;
 }
 
