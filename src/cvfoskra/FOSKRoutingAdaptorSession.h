@@ -51,6 +51,8 @@ class FOSKRoutingAdaptorSession : public cvtrevo::RoutingAdaptorSessionInterface
 
  private:
   void openInterface(const char* routingInterfacePath);
+  // Destroys the routes of these results, ignoring refusals.
+  void destroyRoutesQuietly(const nCVMALENOOSTRAU_24_0::RouteResult* results, uint32_t count) noexcept;
   void stopReader();
 
   nCVMALENOOSTRAU_24_0::tInterfaceProxy_routing proxy_;

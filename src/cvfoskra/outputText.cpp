@@ -8,9 +8,14 @@
 
 namespace cvfosk {
 
+void requireOutput(char** out) {
+  if (out == nullptr) cverr::throwStatus(nCVBREMOS100::cvbremoerr_invalidParameter);
+}
+
 void writeOutputString(char** out, cvtrevo::ReallocateFunction reallocate, const char* text, uint64_t byteCount,
                        const cverr::SourceLocation& site) {
-  if (out == nullptr || reallocate == nullptr) cverr::throwStatus(nCVBREMOS100::cvbremoerr_invalidParameter);
+  requireOutput(out);
+  if (reallocate == nullptr) cverr::throwStatus(nCVBREMOS100::cvbremoerr_invalidParameter);
   const size_t length = std::strlen(text);
   if (byteCount < length + 1) byteCount = length + 1;
   void* buffer = reallocate(*out, byteCount);

@@ -19,5 +19,7 @@ void writeOutputString(char** out, cvtrevo::ReallocateFunction reallocate, const
                        const cverr::SourceLocation& site);
 // The fixed text "[]".
 void writeEmptyOutput(char** out, cvtrevo::ReallocateFunction reallocate, const cverr::SourceLocation& site);
+// -52005 for a null `out`: checked before anything is asked of the kernel.
+void requireOutput(char** out);
 
 }  // namespace cvfosk

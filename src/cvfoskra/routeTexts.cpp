@@ -62,6 +62,7 @@ void FOSKRoutingAdaptorSession::getHandledConstraints(char** out) {
 
 uint32_t FOSKRoutingAdaptorSession::calculateRoute(const char* seeds, const char* destinations,
                                                    const char* modifiers, char** out) {
+  requireOutput(out);
   const auto routeSeeds = readSeeds(*this, seeds);
   const auto destinationIds = readDestinations(*this, destinations);
   const RouteModifiers routeModifiers = readModifiers(modifiers);
@@ -82,13 +83,29 @@ uint32_t FOSKRoutingAdaptorSession::calculateRoute(const char* seeds, const char
     throwIfFailed(status);
   }
   // Records beyond the room were never filled.
-  JsonTextBuffer text;
-  writeRoutes(text, *this, results.data(), std::min(found, room));
-  writeOutputString(out, reallocate_, text, kCalculateSite);
+  const uint32_t kept = std::min(found, room);
+  try {
+    JsonTextBuffer text;
+    writeRoutes(text, *this, results.data(), kept);
+    writeOutputString(out, reallocate_, text, kCalculateSite);
+  } catch (...) {
+    // The kernel keeps calculated routes until they are destroyed, and the
+    // caller never learnt these tickets.
+    destroyRoutesQuietly(results.data(), kept);
+    throw;
+  }
   return result;
 }
 
+void FOSKRoutingAdaptorSession::destroyRoutesQuietly(const RouteResult* results, uint32_t count) noexcept {
+  for (uint32_t i = 0; i < count; ++i) {
+    tStatus status(tStatus::kShortFormSize);
+    proxy_.destroyRoute(results[i].ticket, &status);
+  }
+}
+
 void FOSKRoutingAdaptorSession::reserveRoute(uint32_t ticket, char** conflictsOut) {
+  requireOutput(conflictsOut);
   std::vector<RouteConflict> conflicts(kConflictRoom);
   uint32_t count = kConflictRoom;
   tStatus status(tStatus::kShortFormSize);
@@ -102,6 +119,7 @@ void FOSKRoutingAdaptorSession::reserveRoute(uint32_t ticket, char** conflictsOu
 }
 
 void FOSKRoutingAdaptorSession::getRouteTerminalPath(uint32_t route, char** out) {
+  requireOutput(out);
   uint32_t room = gTerminalPathCapacityHint.load();
   std::vector<uint32_t> ids(room);
   uint32_t count = room;

@@ -144,6 +144,42 @@ TEST_F(SessionTest, TextOutputWithoutMemoryKeepsTheCallersBuffer) {
   EXPECT_EQ(thrownCode([&] { starved.getHandledConstraints(nullptr); }), -52005);
 }
 
+// The kernel keeps every calculated route until it is destroyed, so a result
+// the caller cannot receive must not leave routes behind.
+TEST_F(SessionTest, MissingOutputIsRefusedBeforeTheKernelIsAsked) {
+  OutText routes;
+  session->calculateRoute(kOneSeed, R"(["PXI_Trig1"])", "{}", &routes);
+  cvsim::clearRequestLog();
+  struct Case {
+    const char* what;
+    void (*call)(FOSKRoutingAdaptorSession&);
+  };
+  const Case cases[] = {
+      {"calculateRoute", [](FOSKRoutingAdaptorSession& s) { s.calculateRoute(kOneSeed, R"(["PXI_Trig2"])", "{}", nullptr); }},
+      {"reserveRoute", [](FOSKRoutingAdaptorSession& s) { s.reserveRoute(1, nullptr); }},
+      {"getRouteTerminalPath", [](FOSKRoutingAdaptorSession& s) { s.getRouteTerminalPath(1, nullptr); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(thrownCode([&] { c.call(*session); }), -52005);
+  }
+  EXPECT_TRUE(cvsim::requestLog().empty());
+  const auto held = cvsim::routing::routes(kBoard);
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_FALSE(held[0].reserved);
+}
+
+TEST_F(SessionTest, CalculatedRoutesThatCannotBeHandedOutAreDestroyed) {
+  cvsim::routing::setRoutesPerDestination(kBoard, 2);
+  FOSKRoutingAdaptorSession starved(kRoutingPath, &refuseAllocation, nullptr, nullptr);
+  char* out = nullptr;
+  EXPECT_EQ(thrownCode([&] { starved.calculateRoute(kOneSeed, R"(["PXI_Trig1","PXI_Trig2"])", "{}", &out); }),
+            -52000);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(cvsim::requestLog(kDestroyRoute).size(), 4u);
+  EXPECT_TRUE(cvsim::routing::routes(kBoard).empty());
+}
+
 TEST_F(SessionTest, ResetTerminalIsCalculatedForTheIteratorsTerminal) {
   std::unique_ptr<cvtrevo::TerminalIteratorInterface> iterator(session->getAllTerminals());
   for (int i = 0; i < 3; ++i) iterator->next();  // PXI_Trig2
