@@ -15,6 +15,7 @@ class tDemotionNotification : public nCVMALENOOSTRAU_24_0::nCVBREMO000::tIONotif
   static constexpr int32_t kDemotionCode = 101;
 
   tDemotionNotification(cvtrevo::DemotionFunction function, void* context);
+  // Waits for a delivery in progress on another thread.
   ~tDemotionNotification() override;
 
   // Reader handler: tells the demotion function of the notification whose
@@ -27,6 +28,8 @@ class tDemotionNotification : public nCVMALENOOSTRAU_24_0::nCVBREMO000::tIONotif
 
   cvtrevo::DemotionFunction function_;
   void* context_;
+  // Deliveries in progress, under the list's lock.
+  uint32_t deliveries_ = 0;
 };
 
 }  // namespace cvfosk

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -106,6 +107,61 @@ TEST_F(DemotionTest, NothingIsDeliveredAfterDestruction) {
   session.reset();
   for (const auto& left : cvsim::notificationRegistrations()) EXPECT_NE(left.cookie, registration.cookie);
   EXPECT_EQ(demotions.count(), 1u);
+}
+
+// A route service's demotion function that waits for the service's own lock,
+// which the service may hold while it opens or closes other sessions.
+struct ServiceLock {
+  std::mutex service;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool entered = false;
+  bool otherSessionDone = false;
+  std::atomic<bool> left{false};
+
+  static int32_t waitForService(void* context, int32_t, cverr::Status*) {
+    auto& self = *static_cast<ServiceLock*>(context);
+    self.set(&ServiceLock::entered);
+    std::lock_guard serviceLock(self.service);
+    self.left = true;
+    return 0;
+  }
+  void set(bool ServiceLock::*flag) {
+    {
+      std::lock_guard lock(mutex);
+      this->*flag = true;
+    }
+    changed.notify_all();
+  }
+  // The bound only keeps a broken build from hanging; progress is what is checked.
+  bool waitFor(bool ServiceLock::*flag) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, 10s, [&] { return this->*flag; });
+  }
+};
+
+TEST_F(DemotionTest, AWaitingDemotionFunctionHoldsUpOnlyTheCloseOfItsOwnSession) {
+  ServiceLock lock;
+  auto session = std::make_unique<FOSKRoutingAdaptorSession>(kRoutingPath, &reallocateText,
+                                                             &ServiceLock::waitForService, &lock);
+  std::unique_lock held(lock.service);
+  cvsim::notify(kBoard, kDemotionSelector, 1, {});
+  ASSERT_TRUE(lock.waitFor(&ServiceLock::entered));
+  std::thread service([&] {
+    FOSKRoutingAdaptorSession other(kRoutingPath, &reallocateText, nullptr, nullptr);
+    lock.set(&ServiceLock::otherSessionDone);
+  });
+  const bool done = lock.waitFor(&ServiceLock::otherSessionDone);
+  std::atomic<bool> leftBeforeClosed{false};
+  std::thread closer([&] {
+    session.reset();
+    leftBeforeClosed = lock.left.load();
+  });
+  held.unlock();
+  service.join();
+  closer.join();
+  EXPECT_TRUE(done) << "opening and closing another session waited for the demotion function";
+  EXPECT_TRUE(leftBeforeClosed) << "the close returned while the demotion function still ran";
 }
 
 TEST_F(DemotionTest, SessionsOnSeveralThreadsEachHearTheirOwn) {
