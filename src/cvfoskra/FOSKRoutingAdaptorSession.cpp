@@ -42,8 +42,10 @@ FOSKRoutingAdaptorSession::FOSKRoutingAdaptorSession(const char* routingInterfac
 }
 
 void FOSKRoutingAdaptorSession::openInterface(const char* routingInterfacePath) {
-  // The platform layer's path buffer is no longer than this.
-  if (routingInterfacePath == nullptr || std::strlen(routingInterfacePath) > kMaxRoutingInterfacePath)
+  // The platform layer's path buffer is no longer than this; a caller's text
+  // is read no further than one character past it.
+  if (routingInterfacePath == nullptr ||
+      strnlen(routingInterfacePath, kMaxRoutingInterfacePath + 1) > kMaxRoutingInterfacePath)
     cverr::throwStatus(nCVBREMOS100::cvbremoerr_invalidParameter);
   tStatus status(tStatus::kShortFormSize);
   proxy_.open(routingInterfacePath, status);

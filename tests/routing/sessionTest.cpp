@@ -235,6 +235,10 @@ TEST_F(SessionCreationTest, OverlongPathIsRefusedBeforeAnythingOpens) {
   EXPECT_EQ(create(nullptr), -52005);
   EXPECT_EQ(cvsim::requestLog().size(), 0u);
   EXPECT_EQ(create(longest.c_str()), -52006);  // 256 characters are tried
+  // A path without its terminator is read no further than the limit.
+  const std::vector<char> unterminated(300, 'x');
+  EXPECT_EQ(create(unterminated.data()), -52005);
+  EXPECT_EQ(cvsim::requestLog().size(), 0u);
 }
 
 TEST_F(SessionCreationTest, UnknownTopographyIsABadSelector) {
