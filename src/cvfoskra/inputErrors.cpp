@@ -30,6 +30,11 @@ bool isOneJsonValue(const std::string& text) {
 
 }  // namespace
 
+bool isWellFormed(const char* json) {
+  cverr::JsonValueInfo info;
+  return cverr::jsonScanValue(json, info) != nullptr;
+}
+
 void throwInputError(const char* message) {
   cverr::Exception exception;
   cverr::Status& status = exception.status;

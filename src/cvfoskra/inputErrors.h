@@ -7,6 +7,10 @@
 
 namespace cvfosk {
 
+// Whether the text is one well-formed JSON value (white space may follow).
+// A list that is not is refused whole rather than read up to the fault.
+bool isWellFormed(const char* json);
+
 // "cvtrevo_debug" is the message itself.
 [[noreturn]] void throwInputError(const char* message);
 // "cvtrevo_debug" is {"msg": message, "json": the text}. The text goes in

@@ -9,7 +9,10 @@ namespace cvfosk {
 
 std::vector<uint32_t> readDestinations(cvtrevo::RoutingAdaptorSessionInterface& session, const char* destinations) {
   std::vector<uint32_t> ids;
-  for (const char* element = cverr::jsonFirstElement(destinations); element != nullptr;) {
+  const char* first = cverr::jsonFirstElement(destinations);
+  if (first != nullptr && !isWellFormed(destinations))
+    throwInputErrorWithJson("Terminals must be strings", destinations, std::strlen(destinations));
+  for (const char* element = first; element != nullptr;) {
     cverr::JsonValueInfo info;
     const char* after = cverr::jsonScanValue(element, info);
     if (!after || info.kind != cverr::kJsonKindString)

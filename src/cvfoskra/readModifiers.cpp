@@ -55,6 +55,8 @@ RouteModifiers readModifiers(const char* modifiers) {
   cverr::JsonRawText key;
   bool found = false;
   const char* value = cverr::jsonFirstMember(modifiers, key, found);
+  if (value && found && !isWellFormed(modifiers))
+    throwInputErrorWithJson("modifiers type must be object", modifiers, std::strlen(modifiers));
   while (value && found) {
     cverr::JsonValueInfo info;
     const char* after = cverr::jsonScanValue(value, info);

@@ -100,7 +100,9 @@ const char* afterElement(const char* after, const cverr::JsonValueInfo& info) {
 
 std::vector<RouteSeed> readSeeds(cvtrevo::RoutingAdaptorSessionInterface& session, const char* seeds) {
   std::vector<RouteSeed> result;
-  for (const char* element = cverr::jsonFirstElement(seeds); element != nullptr;) {
+  const char* first = cverr::jsonFirstElement(seeds);
+  if (first != nullptr && !isWellFormed(seeds)) throwInputError("seed must be an object");
+  for (const char* element = first; element != nullptr;) {
     cverr::JsonValueInfo info;
     const char* after = cverr::jsonScanValueShallow(element, info);
     if (!after || info.kind != cverr::kJsonKindObject) throwInputError("seed must be an object");

@@ -161,7 +161,17 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"required member a number", kOneSeed, R"(["PXI_Trig1"])", R"({"required":3})",
                     R"({"msg":"modifiers type must be object","json":{"required":3}})"},
         RefusalCase{"required modifier a number", kOneSeed, R"(["PXI_Trig1"])", R"({"required":{"n":3}})",
-                    R"("Required route modifier has unrecognized type")"}),
+                    R"("Required route modifier has unrecognized type")"},
+        // Malformed lists are refused whole rather than read up to the fault.
+        RefusalCase{"seeds without a comma",
+                    R"([{"terminal":"FLOAT","cost":1,"constraints":{}} {"terminal":"dummy","cost":1,"constraints":{}}])",
+                    R"(["PXI_Trig1"])", "{}", R"("seed must be an object")"},
+        RefusalCase{"seeds cut short", R"([{"terminal":"FLOAT","cost":1,"constraints":{}})", R"(["PXI_Trig1"])", "{}",
+                    R"("seed must be an object")"},
+        RefusalCase{"destinations without a comma", kOneSeed, R"(["PXI_Trig1" "PXI_Trig2"])", "{}",
+                    R"({"msg":"Terminals must be strings","json":"[\"PXI_Trig1\" \"PXI_Trig2\"]"})"},
+        RefusalCase{"modifiers cut short", kOneSeed, R"(["PXI_Trig1"])", R"({"required":{"calculateIgnoresReservations":true})",
+                    R"({"msg":"modifiers type must be object","json":"{\"required\":{\"calculateIgnoresReservations\":true}"})"}),
     [](const testing::TestParamInfo<RefusalCase>& info) {
       std::string name;
       for (const char* c = info.param.what; *c; ++c)
