@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <future>
@@ -9,6 +10,7 @@
 
 #include "engineFixture.h"
 #include "fifoFixture.h"
+#include "halvex/user/fifo/dmaFifo.h"
 #include "halvex/user/fifo/pageSize.h"
 
 namespace dmaTests {
@@ -266,6 +268,106 @@ TEST_F(FifoRegions, PlainAndRegionAcquisitionsDoNotMix) {
   reader->releaseElements(1);
 }
 
+// Four regions at a time through a ring of five entries, given back in every
+// order in turn: the entries wrap round the region ring and the elements round
+// the FIFO's ring, and the engine only ever gets back the oldest run.
+TEST_F(FifoRegions, RegionsGivenBackInAnyOrderAcrossBothRingsReturnInOrder) {
+  make(kU32);
+  reader->setProperty(cvzeru::kFifoAttributeRegionRingSize, uint32_t{5});
+  reader->configure(1, nullptr, kSession);
+  constexpr int kRounds = 48;
+  auto sizeOf = [](int n) { return static_cast<uint64_t>(1 + n * 37 % 50); };
+  uint64_t total = 0;
+  for (int n = 0; n < kRounds * 4; ++n) total += sizeOf(n);
+  ASSERT_GT(total, 3 * reader->getProperty<uint64_t>(cvzeru::kFifoAttributeDepth));
+  const auto stream = bytesOf(0, total * 4);
+  cvsim::produceFifoData("board0", kReadFifo, stream.data(), stream.size());
+
+  uint64_t next = 0, givenBack = 0;
+  std::array<int, 4> order{0, 1, 2, 3};
+  for (int round = 0; round < kRounds; ++round) {
+    std::array<Region, 4> regions;
+    for (int k = 0; k < 4; ++k) {
+      const uint64_t count = sizeOf(round * 4 + k);
+      regions[k] = acquire(count);
+      ASSERT_EQ(regions[k].acquired, count);
+      ASSERT_EQ(std::memcmp(regions[k].elements, stream.data() + next * 4, count * 4), 0) << "at " << next;
+      next += count;
+    }
+    std::array<bool, 4> back{};
+    size_t oldest = 0;
+    for (const int k : order) {
+      reader->releaseRegion(regions[k].handle);
+      back[k] = true;
+      while (oldest < 4 && back[oldest]) givenBack += regions[oldest++].acquired;
+      ASSERT_EQ(cvsim::fifoState("board0", kReadFifo).released, givenBack * 4) << "round " << round;
+    }
+    std::next_permutation(order.begin(), order.end());
+  }
+  EXPECT_EQ(reader->getProperty<uint64_t>(cvzeru::kFifoAttributeElementsAcquired), 0u);
+}
+
+// The FPGA stopping the FIFO, or its last session going, drops whatever was
+// acquired: regions still out then must not bar the next user.
+TEST_F(FifoRegions, RegionsOutWhenTheFifoStopsUnderneathAreForgotten) {
+  for (const bool bySessionRemoval : {false, true}) {
+    SCOPED_TRACE(bySessionRemoval ? "last session removed" : "FPGA stopped the FIFO");
+    make(kU32);
+    produce(4);
+    const Region stale = acquire(2);
+    ASSERT_EQ(stale.acquired, 2u);
+    if (bySessionRemoval) {
+      reader->removeSession(kSession);
+    } else {
+      // What a reset does: the kernel stops the channel, the FIFO is told.
+      nCVBREMOS100::tStatus status;
+      fifoProxy->stopFifo(kOwner, kReadFifo, &status);
+      ASSERT_EQ(status.code, 0);
+      reader->markStopped();
+    }
+    produce(4);
+    void* elements = nullptr;
+    bool timedOut = true;
+    uint64_t acquired = 0;
+    EXPECT_EQ(codeOf([&] {
+                reader->acquireForRead(kU32, &elements, 1, 1000, &timedOut, &acquired, nullptr, kOtherSession);
+              }),
+              0);
+    EXPECT_EQ(acquired, 1u);
+    reader->releaseElements(acquired);
+    EXPECT_EQ(codeOf([&] { reader->releaseRegion(stale.handle); }), -61073);
+    const Region fresh = acquire(1);
+    EXPECT_EQ(fresh.acquired, 1u);
+    reader->releaseRegion(fresh.handle);
+  }
+}
+
+// A ring of regions far larger than the FIFO's elements could ever fill is
+// not made at that size: each region holds at least one element.
+TEST_F(FifoRegions, ARegionRingSizeBeyondTheDepthCostsNoMoreThanTheDepth) {
+  make(kU32);
+  reader->setProperty(cvzeru::kFifoAttributeRegionRingSize, uint32_t{0xFFFFFFFF});
+  reader->configure(1, nullptr, kSession);
+  const uint64_t depth = reader->getProperty<uint64_t>(cvzeru::kFifoAttributeDepth);
+  produce(depth);
+  std::vector<Region> regions;
+  for (uint64_t i = 0; i < depth; ++i) {
+    regions.push_back(acquire(1));
+    ASSERT_EQ(regions.back().acquired, 1u) << i;
+  }
+  // Every element is out: the next region waits for room, as with any ring that is not full.
+  Region more;
+  bool timedOut = false;
+  EXPECT_EQ(codeOf([&] {
+              reader->acquireRegionForRead(kU32, &more.handle, &more.elements, 1, 0, &timedOut, &more.acquired,
+                                           nullptr, kSession);
+            }),
+            kNoRoom);
+  EXPECT_EQ(reader->getProperty<uint32_t>(cvzeru::kFifoAttributeRegionRingSize), 0xFFFFFFFFu);
+  for (const Region& r : regions) reader->releaseRegion(r.handle);
+  EXPECT_EQ(cvsim::fifoState("board0", kReadFifo).released, depth * 4);
+}
+
 struct TypeCase {
   const char* name;
   Type fifoType;
@@ -459,6 +561,41 @@ TEST_F(FifoTest, AFailedReleaseLeavesTheFifoConsistent) {
   EXPECT_EQ(codeOf([&] { reader->stop(); }), 0);
 }
 
+// Elements whose release the kernel refused are still the host's in the
+// kernel's eyes: a later copy that needs their room gives them back first.
+TEST_F(FifoTest, AFailedReleaseDoesNotShrinkTheRoomOfLaterCopies) {
+  make(kU32);
+  reader->configure(1, nullptr, kSession);
+  const uint64_t depth = reader->getProperty<uint64_t>(cvzeru::kFifoAttributeDepth);
+  const auto stream = bytesOf(0, (depth + 2) * 4);
+  cvsim::produceFifoData("board0", kReadFifo, stream.data(), stream.size());
+  std::vector<uint8_t> out(depth * 4);
+  bool timedOut = false;
+  cvsim::injectFifoStatus("board0", kReadFifo, 0x4020832c, -61000, 1);
+  EXPECT_EQ(codeOf([&] { reader->read(kU32, out.data(), 2, 1000, &timedOut, nullptr, kSession); }), -61000);
+  EXPECT_EQ(codeOf([&] { reader->read(kU32, out.data(), depth, 1000, &timedOut, nullptr, kSession); }), 0);
+  EXPECT_FALSE(timedOut);
+  EXPECT_EQ(std::memcmp(out.data(), stream.data() + 8, out.size()), 0);
+  EXPECT_EQ(cvsim::fifoState("board0", kReadFifo).released, (depth + 2) * 4);
+}
+
+TEST_F(FifoTest, CopiesRefuseAMissingBufferAndMoveNothing) {
+  make(kU32);
+  const uint32_t data[2] = {31, 32};
+  cvsim::produceFifoData("board0", kReadFifo, data, sizeof data);
+  bool timedOut = false;
+  EXPECT_EQ(codeOf([&] { reader->read(kU32, nullptr, 2, 1000, &timedOut, nullptr, kSession); }), kInvalid);
+  EXPECT_EQ(codeOf([&] { writer->write(kU32, nullptr, 1, 1000, &timedOut, nullptr, kSession); }), kInvalid);
+  // Nothing to copy needs no buffer.
+  EXPECT_EQ(codeOf([&] { reader->read(kU32, nullptr, 0, 0, &timedOut, nullptr, kSession); }), 0);
+  EXPECT_EQ(codeOf([&] { writer->write(kU32, nullptr, 0, 0, &timedOut, nullptr, kSession); }), 0);
+  uint32_t out[2] = {};
+  reader->read(kU32, out, 2, 1000, &timedOut, nullptr, kSession);
+  EXPECT_FALSE(timedOut);
+  EXPECT_EQ(out[1], 32u);
+  EXPECT_EQ(cvsim::fifoState("board0", kWriteFifo).releaseRequests, 0u);
+}
+
 class FifoRoom : public FifoTest {
  protected:
   // Acquires the whole ring of the writer in place.
@@ -493,11 +630,20 @@ TEST_F(FifoRoom, AWaitForRoomTimesOutWithoutARelease) {
 TEST_F(FifoRoom, TwoWaitersForRoomBothWakeWhenElementsComeBack) {
   make(kU8);
   acquireEverything();
-  auto first = std::async(std::launch::async, [&] { return acquireOne(kForever); });
-  auto second = std::async(std::launch::async, [&] { return acquireOne(kForever); });
-  // Let them reach the wait: a release before it must not be lost either.
-  std::this_thread::yield();
+  // A missed wake-up would only show when a waiter's own wait ran out; one
+  // without limit would even hide it behind its next slice. So each waits up
+  // to two minutes, and both are in the wait before the release comes.
+  constexpr int32_t kLongEnough = 120000;
+  auto first = std::async(std::launch::async, [&] { return acquireOne(kLongEnough); });
+  auto second = std::async(std::launch::async, [&] { return acquireOne(kLongEnough); });
+  const auto& fifo = dynamic_cast<const cvzeru::Fifo&>(*writer);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (fifo.getCallersWaitingForRoom() < 2 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(milliseconds(1));
+  ASSERT_EQ(fifo.getCallersWaitingForRoom(), 2u);
   writer->releaseElements(depth);
+  for (auto* waiter : {&first, &second})
+    ASSERT_EQ(waiter->wait_for(std::chrono::seconds(30)), std::future_status::ready) << "a wake-up was lost";
   EXPECT_EQ(first.get(), 0);
   EXPECT_EQ(second.get(), 0);
   EXPECT_EQ(writer->getProperty<uint64_t>(cvzeru::kFifoAttributeElementsAcquired), 2u);

@@ -238,6 +238,25 @@ TEST_F(FifoStrategy, FailedReleaseAfterACopyLeavesNoElementsStuck) {
   EXPECT_EQ(strategy.getElementsUnreleased(), 0u);
 }
 
+TEST_F(FifoStrategy, AnAcquireThatNeedsTheRoomOfUnreleasedElementsGivesThemBackFirst) {
+  produce(2000);
+  proxy->failures["releaseBytes"] = -52024;
+  uint32_t out[4];
+  strategy.read(out, 4, 0, &timedOut, nullptr, status);
+  ASSERT_EQ(strategy.getElementsUnreleased(), 4u);
+
+  nCVBREMOS100::tStatus next(nCVBREMOS100::tStatus::kShortFormSize);
+  void* elements = nullptr;
+  uint64_t granted = 0;
+  strategy.acquire(&elements, kDepth, 0, &timedOut, &granted, nullptr, next);
+  EXPECT_FALSE(next.isFail());
+  EXPECT_EQ(proxy->names(), "waitForBytes releaseBytes releaseBytes");
+  EXPECT_EQ(proxy->last("releaseBytes").bytes, 16u);
+  EXPECT_EQ(strategy.getElementsUnreleased(), 0u);
+  EXPECT_EQ(granted, kDepth - 4) << "up to the ring's end";
+  EXPECT_EQ(elements, ring.data() + 4);
+}
+
 TEST_F(FifoStrategy, FailedReleaseOfAcquiredElementsKeepsThemAcquired) {
   produce(100);
   void* elements = nullptr;

@@ -31,6 +31,12 @@ uint8_t* FifoDataAccessStrategyPavit::nextElement() const {
 
 uint64_t FifoDataAccessStrategyPavit::contiguousRoom() const { return depth - position % depth + mirror; }
 
+void FifoDataAccessStrategyPavit::makeRoomForUnreleased(uint64_t count, nCVBREMOS100::tStatus& status) {
+  if (unreleased == 0 || count + acquired + unreleased <= depth) return;
+  acquirerReleaser->release(unreleased * elementSize, status);
+  if (!status.isFail()) unreleased = 0;
+}
+
 uint64_t FifoDataAccessStrategyPavit::waitForElements(uint64_t count, bool clamp, uint32_t timeout, bool* timedOut,
                                                       uint64_t* remaining, nCVBREMOS100::tStatus& status) {
   if (status.isFail()) return 0;
@@ -55,6 +61,7 @@ void FifoDataAccessStrategyPavit::acquire(void** elements, uint64_t count, uint3
   if (status.isFail()) return;
   if (count > depth) return fail(status, kFifoErrorBadElementCount, __LINE__);
   if (count + acquired > depth) return fail(status, kFifoErrorNoRoom, __LINE__);
+  makeRoomForUnreleased(count, status);
   const uint64_t granted = waitForElements(count, true, timeout, timedOut, remaining, status);
   if (*timedOut || count == 0 || status.isFail()) return;
   *elements = nextElement();
@@ -83,6 +90,7 @@ void FifoDataAccessStrategyPavit::copyElements(Direction direction, void* userBu
   if (status.isFail()) return;
   if (acquired != 0) return fail(status, kFifoErrorElementsAcquired, __LINE__);
   if (count > depth) return fail(status, kFifoErrorBadElementCount, __LINE__);
+  makeRoomForUnreleased(count, status);
   waitForElements(count, false, timeout, timedOut, remaining, status);
   if (status.isFail() || count == 0 || *timedOut) return;
 

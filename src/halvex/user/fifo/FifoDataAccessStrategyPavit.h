@@ -41,6 +41,9 @@ class FifoDataAccessStrategyPavit final : public IFifoDataAccessStrategy {
                            nCVBREMOS100::tStatus& status);
   void copyElements(Direction direction, void* userBuffer, uint64_t count, uint32_t timeout, bool* timedOut,
                     uint64_t* remaining, nCVBREMOS100::tStatus& status);
+  // Gives back the unreleased elements first when count more would not fit
+  // beside them; the kernel counts them as the host's until then.
+  void makeRoomForUnreleased(uint64_t count, nCVBREMOS100::tStatus& status);
   uint8_t* nextElement() const;
   uint64_t contiguousRoom() const;
 

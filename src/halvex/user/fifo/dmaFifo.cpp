@@ -2,6 +2,8 @@
 // the sessions that use it.
 #include "halvex/user/fifo/dmaFifo.h"
 
+#include <algorithm>
+
 #include "errors/statusCodes.h"
 #include "halvex/user/fifo/fifoAttributes.h"
 #include "halvex/user/fifo/fifoGeometry.h"
@@ -79,8 +81,13 @@ void Fifo::start(uint64_t sessionToken) {
 
 void Fifo::startLocked() {
   commitLocked();
-  // Made before the kernel starts, so a failure leaves both stopped.
-  auto ring = std::make_unique<RegionRing>(properties.getProperty<uint32_t>(kFifoAttributeRegionRingSize));
+  // Made before the kernel starts, so a failure leaves both stopped. Every
+  // region holds an element, so depth + 1 outstanding regions never occur:
+  // a ring of depth + 2 entries is never full and serves as a larger one.
+  const uint64_t depth = properties.getProperty<uint64_t>(kFifoAttributeDepth);
+  uint32_t entries = properties.getProperty<uint32_t>(kFifoAttributeRegionRingSize);
+  if (depth < entries) entries = static_cast<uint32_t>(std::min<uint64_t>(entries, depth + 2));
+  auto ring = std::make_unique<RegionRing>(entries);
   {
     cverr::ThrowingTStatus status;
     fifoProxy->startFifo(ownerToken, channel.getNumber(), &status);
@@ -114,7 +121,9 @@ void Fifo::markStopped() {
 void Fifo::markStoppedLocked() {
   started = false;
   strategy->setBuffer(nullptr, 0, 0);
-  // Whatever was acquired is gone: callers waiting for room try again.
+  // Whatever was acquired is gone, regions too: the next user may acquire
+  // plainly, and callers waiting for room try again.
+  if (regionRing) regionRing->forgetAll();
   noteRelease();
 }
 

@@ -4,6 +4,7 @@
 // answers into blocking waits with time-outs. All sessions of a board share it.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -72,6 +73,8 @@ class Fifo final : public IFifo, private cvhtl::NonCopyableT<void> {
   void removeSession(uint64_t sessionToken) override;
 
   const NamedFifo& getChannel() const { return channel; }
+  // Callers waiting right now for acquired elements to come back.
+  uint32_t getCallersWaitingForRoom() const { return callersWaitingForRoom.load(); }
 
  private:
   using Lock = std::unique_lock<nCVMALENOOSTRAU_24_0::nCVBREMO000::tMutex>;
@@ -122,6 +125,7 @@ class Fifo final : public IFifo, private cvhtl::NonCopyableT<void> {
   // so a release between their check and their wait is never missed.
   uint64_t releaseCount = 0;
   std::condition_variable_any roomCondition;
+  std::atomic<uint32_t> callersWaitingForRoom{0};
   bool started = false;
   std::shared_ptr<IFifoDataAccessStrategy> strategy;
   FifoPropertyManager properties;

@@ -26,6 +26,8 @@ class RegionRing {
   // Takes the oldest region and every released one right after it; answers
   // their element count.
   uint64_t popReleasedRun();
+  // Drops every outstanding region: their elements went with the stop.
+  void forgetAll() { tail = head; }
 
  private:
   uint32_t successor(uint32_t index) const { return index + 1 == size ? 0 : index + 1; }

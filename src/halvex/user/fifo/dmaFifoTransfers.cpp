@@ -14,7 +14,7 @@ constexpr int32_t kWaitWithoutLimit = -1;
 // A wait without limit asks the kernel this long at a time.
 constexpr uint32_t kSliceMs = 3000;
 
-// Out-parameters a caller must give.
+// Pointers a caller must give.
 template <typename T>
 void require(T* pointer) {
   if (!pointer) cverr::throwStatus(nCVBREMOS100::cvbremoerr_invalidParameter);
@@ -26,6 +26,7 @@ void Fifo::read(const Type& type, void* destination, uint64_t count, int32_t tim
                 uint64_t* remaining, uint64_t sessionToken) {
   checkReadSide(type);
   require(timedOut);
+  if (count != 0) require(destination);
   Lock lock(fifoMutex);
   FifoAccessOperationRead operation(destination, count, remaining);
   runBlockingAccess(lock, operation, timeout, timedOut);
@@ -36,6 +37,7 @@ void Fifo::write(const Type& type, const void* source, uint64_t count, int32_t t
                  uint64_t* remaining, uint64_t sessionToken) {
   checkWriteSide(type);
   require(timedOut);
+  if (count != 0) require(source);
   Lock lock(fifoMutex);
   FifoAccessOperationWrite operation(source, count, remaining);
   runBlockingAccess(lock, operation, timeout, timedOut);
@@ -140,7 +142,10 @@ int64_t Fifo::performOnce(IFifoAccessOperation& operation, uint32_t slice, bool*
 
 bool Fifo::waitForRoom(Lock& lock, uint64_t seen, uint32_t slice) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(slice);
-  return roomCondition.wait_until(lock, deadline, [&] { return releaseCount != seen; });
+  ++callersWaitingForRoom;
+  const bool released = roomCondition.wait_until(lock, deadline, [&] { return releaseCount != seen; });
+  --callersWaitingForRoom;
+  return released;
 }
 
 }  // namespace cvzeru
