@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "cvjsonconfig/logCaughtException.h"
+#include "cvmalenoostrau/include/changeNotificationScope.h"
 #include "errors/exception.h"
 #include "errors/statusCodes.h"
 
@@ -42,31 +43,46 @@ void ConfigurationChangeNotifier::addHandler(cvzeru::IChangeNotificationHandler*
     ++entry->count;
     return;
   }
-  handlers_.push_back(Entry{handler, 1});
+  handlers_.push_back(Entry{handler, 1, 0});
 }
 
 void ConfigurationChangeNotifier::removeHandler(cvzeru::IChangeNotificationHandler* handler) {
-  std::lock_guard hold(handlersMutex_);
+  std::unique_lock hold(handlersMutex_);
   Entry* entry = find(handler);
   if (!entry || entry->count == 0) return;
   --entry->count;
-  if (entry->count == 0 && notifyDepth_ == 0) sweepLocked();
+  if (entry->count != 0) return;
+  if (!cvzeru::ChangeNotificationScope::isActive()) {
+    // Looked up again after every wake: once its call ended, another thread
+    // may have unlinked the entry, or a new registration revived it.
+    callEnded_.wait(hold, [&] {
+      const Entry* current = find(handler);
+      return !current || current->count != 0 || current->calls == 0;
+    });
+  }
+  if (notifyDepth_ == 0) sweepLocked();
 }
 
 void ConfigurationChangeNotifier::sweepLocked() {
-  handlers_.remove_if([](const Entry& entry) { return entry.count == 0; });
+  handlers_.remove_if([](const Entry& entry) { return entry.count == 0 && entry.calls == 0; });
 }
 
 void ConfigurationChangeNotifier::notifyHandlers() {
-  std::lock_guard hold(handlersMutex_);
+  const cvzeru::ChangeNotificationScope calling;
+  std::unique_lock hold(handlersMutex_);
   ++notifyDepth_;
   for (Entry& entry : handlers_) {
     if (entry.count == 0) continue;
+    ++entry.calls;
+    hold.unlock();
     try {
       entry.handler->notifyChange();
     } catch (...) {
       logCaughtException();
     }
+    hold.lock();
+    --entry.calls;
+    callEnded_.notify_all();
   }
   if (--notifyDepth_ == 0) sweepLocked();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <list>
 
@@ -28,12 +29,20 @@ class ConfigurationChangeNotifier {
 
   // Calls every handler once, in registration order; a handler that throws is
   // logged and the next one still runs.
+  //
+  // Handlers are called without the list's mutex held: a handler may reach the
+  // board side, whose thread may at the same time be calling a handler that
+  // reaches this list. The removal that drops a handler waits until it is no
+  // longer being called, so the caller may destroy it then; made from inside a
+  // handler call, it does not wait (see cvzeru::ChangeNotificationScope).
   void notifyHandlers();
 
  private:
   struct Entry {
     cvzeru::IChangeNotificationHandler* handler;
     uint32_t count;
+    // Calls of this handler in progress.
+    uint32_t calls;
   };
 
   static void threadEntry(void* notifier);
@@ -42,8 +51,10 @@ class ConfigurationChangeNotifier {
   void sweepLocked();
 
   nCVMALENOOSTRAU_24_0::nCVBREMO000::tMutex handlersMutex_;
+  std::condition_variable_any callEnded_;
   std::list<Entry> handlers_;
-  // Nested notifications on the holding thread; entries are unlinked at 0.
+  // Notifications in progress; entries are unlinked once there are none, so
+  // the walks' positions stay valid.
   uint32_t notifyDepth_ = 0;
   nCVMALENOOSTRAU_24_0::nCVBREMO000::tThread thread_;
   SynchronizedConfigurationInterface* configuration_;

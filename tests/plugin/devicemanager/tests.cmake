@@ -1,7 +1,8 @@
 cv_test(NAME plugin_devicemanager
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/boardDescriptionTest.cpp ${CMAKE_CURRENT_LIST_DIR}/deviceMapUpdateTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/changeHandlerListTest.cpp ${CMAKE_CURRENT_LIST_DIR}/deviceListUnitTest.cpp
-  DEPS cv_cvmalenoostrau_plugin cv_devicelist cv_devicemanager cv_errors)
+  DEPS cv_cvmalenoostrau_plugin cv_devicelist cv_devicemanager cv_errors
+  LABELS threads)
 
 cv_test(NAME plugin_devicemanager_onBoards
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/deviceManagerTest.cpp

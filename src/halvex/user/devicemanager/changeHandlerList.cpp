@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "cvmalenoostrau/include/changeNotificationScope.h"
 #include "errors/exception.h"
 
 namespace cvzeru {
@@ -14,35 +15,56 @@ ChangeHandlerList::ChangeHandlerList() {
 void ChangeHandlerList::add(IChangeNotificationHandler* handler) {
   if (!handler) return;
   std::lock_guard lock(mutex_);
-  handlers_.push_back(handler);
+  handlers_.push_back(Entry{handler, false, 0});
+}
+
+bool ChangeHandlerList::isRemovedAndBeingCalledLocked(IChangeNotificationHandler* handler) const {
+  for (const Entry& entry : handlers_) {
+    if (entry.handler == handler && entry.removed && entry.calls != 0) return true;
+  }
+  return false;
 }
 
 void ChangeHandlerList::remove(IChangeNotificationHandler* handler) {
-  std::lock_guard lock(mutex_);
-  if (walkDepth_ == 0) {
-    handlers_.remove(handler);
+  if (!handler) return;
+  std::unique_lock lock(mutex_);
+  if (walks_ == 0) {
+    handlers_.remove_if([&](const Entry& entry) { return entry.handler == handler; });
     return;
   }
-  // A walk holds iterators into the list: blank the entries, purge after it.
-  for (IChangeNotificationHandler*& entry : handlers_) {
-    if (entry == handler) entry = nullptr;
+  for (Entry& entry : handlers_) {
+    if (entry.handler == handler) entry.removed = true;
   }
+  if (ChangeNotificationScope::isActive()) return;
+  callEnded_.wait(lock, [&] { return !isRemovedAndBeingCalledLocked(handler); });
+}
+
+void ChangeHandlerList::endWalkLocked() {
+  if (--walks_ == 0) handlers_.remove_if([](const Entry& entry) { return entry.removed; });
 }
 
 void ChangeHandlerList::notifyAll() {
-  std::lock_guard lock(mutex_);
-  struct WalkScope {
-    ChangeHandlerList& list;
-    explicit WalkScope(ChangeHandlerList& owner) : list(owner) { ++list.walkDepth_; }
-    ~WalkScope() {
-      if (--list.walkDepth_ == 0) list.purgeRemoved();
+  const ChangeNotificationScope calling;
+  std::unique_lock lock(mutex_);
+  ++walks_;
+  for (Entry& entry : handlers_) {
+    if (entry.removed) continue;
+    ++entry.calls;
+    lock.unlock();
+    try {
+      entry.handler->notifyChange();
+    } catch (...) {
+      lock.lock();
+      --entry.calls;
+      endWalkLocked();
+      callEnded_.notify_all();
+      throw;
     }
-  } walk(*this);
-  for (IChangeNotificationHandler* handler : handlers_) {
-    if (handler) handler->notifyChange();
+    lock.lock();
+    --entry.calls;
+    callEnded_.notify_all();
   }
+  endWalkLocked();
 }
-
-void ChangeHandlerList::purgeRemoved() { handlers_.remove(nullptr); }
 
 }  // namespace cvzeru

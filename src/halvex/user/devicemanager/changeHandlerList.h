@@ -1,9 +1,17 @@
 // The change handlers of the device manager, in registration order with
-// duplicates, under a recursive mutex. A handler may remove itself (or any
-// other) while the handlers are being called without breaking the walk.
+// duplicates. A handler may remove itself (or any other) while the handlers
+// are being called without breaking the walk.
+//
+// Handlers are called without the list's mutex held: a handler may reach the
+// alias side, whose thread may at the same time be calling a handler that
+// reaches this list. A removal waits until the handler it removes is no longer
+// being called, so the caller may destroy it then; made from inside a handler
+// call, it does not wait (see ChangeNotificationScope).
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <list>
 
 #include "cvbremo/quarks/sync/tMutex.h"
@@ -23,16 +31,27 @@ class ChangeHandlerList {
   // Removes every registration of `handler`.
   void remove(IChangeNotificationHandler* handler);
   // Calls every handler in order; an exception from one ends the walk and
-  // leaves (the mutex is released).
+  // leaves.
   void notifyAll();
 
  private:
-  void purgeRemoved();
+  struct Entry {
+    IChangeNotificationHandler* handler;
+    bool removed;
+    // Calls of this entry in progress.
+    uint32_t calls;
+  };
+
+  // A removed registration of `handler` whose call is still in progress.
+  bool isRemovedAndBeingCalledLocked(IChangeNotificationHandler* handler) const;
+  void endWalkLocked();
 
   nCVMALENOOSTRAU_24_0::nCVBREMO000::tMutex mutex_;
-  std::list<IChangeNotificationHandler*> handlers_;
-  // Walks in progress on the holding thread; removals then only blank entries.
-  size_t walkDepth_ = 0;
+  std::condition_variable_any callEnded_;
+  std::list<Entry> handlers_;
+  // Walks in progress; while there are any, removals only mark entries, so
+  // the walks' positions stay valid, and the last walk to end erases them.
+  size_t walks_ = 0;
 };
 
 }  // namespace cvzeru
