@@ -65,6 +65,17 @@ class HotPlug : public InitialisedPlugin {
     return true;
   }
 
+  // Refreshes (with a deadline) until the list holds `count` boards.
+  bool refreshUntilCount(uint32_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      refresh();
+      if (list->getCount() == count) return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
   RecordingHandler handler;
 };
 
@@ -135,6 +146,28 @@ TEST_F(HotPlug, ABoardAtANewPathLeavesNoGhost) {
   for (uint32_t i = 0; i < list->getCount(); ++i) tokens.insert(device(i)->getPersistentToken());
   EXPECT_EQ(tokens.size(), list->getCount()) << "every board is listed once";
 }
+
+// The driver may publish a board's node before or after its tree, and take
+// them away in either order; the list must end up right in every case.
+class HotPlugOrders : public HotPlug, public testing::WithParamInterface<cvsim::HotPlugOrder> {};
+
+TEST_P(HotPlugOrders, ABoardComesAndGoesInEitherOrder) {
+  for (int round = 0; round < 5; ++round) {
+    cvsim::addBoard(cvsim::defaultBoard(3), GetParam());
+    ASSERT_TRUE(refreshUntilCount(4)) << "round " << round << ": the new board is missing";
+    ASSERT_NE(deviceWithToken("Chassis=1;Slot=5"), nullptr);
+    cvsim::removeBoard("board3", GetParam());
+    ASSERT_TRUE(refreshUntilCount(3)) << "round " << round << ": the removed board is still listed";
+    EXPECT_EQ(deviceWithToken("Chassis=1;Slot=5"), nullptr);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, HotPlugOrders,
+                         testing::Values(cvsim::HotPlugOrder::treeFirst, cvsim::HotPlugOrder::nodeFirst),
+                         [](const testing::TestParamInfo<cvsim::HotPlugOrder>& info) {
+                           return std::string(info.param == cvsim::HotPlugOrder::treeFirst ? "TreeFirst"
+                                                                                            : "NodeFirst");
+                         });
 
 TEST_F(HotPlug, AHandlerMayRemoveItselfWhileHandlersAreCalled) {
   RecordingHandler leaving;

@@ -1,6 +1,10 @@
 #include "halvex/user/devicemanager/deviceNotificationObserver.h"
 
+#include <dirent.h>
+
+#include <cstring>
 #include <mutex>
+#include <string>
 
 #include "errors/exception.h"
 #include "errors/translateException.h"
@@ -9,10 +13,37 @@ namespace cvzeru {
 
 using nCVBREMOS100::tStatus;
 
+namespace {
+
+// How long a node's event may run ahead of its board's driver tree, and how
+// often the tree is looked at meanwhile.
+constexpr uint32_t kDriverTreeWaitMs = 2000;
+constexpr uint32_t kDriverTreePollMs = 10;
+
+// Whether "/proc/driver/cv/<device>/deviceInterfaces" holds an interface of
+// the class (a directory named by the class, a backslash and further text).
+bool hasDriverTree(const std::string& device, const std::string& className) {
+  DIR* interfaces = opendir(("/proc/driver/cv/" + device + "/deviceInterfaces").c_str());
+  if (!interfaces) return false;
+  const std::string prefix = className + "\\";
+  bool found = false;
+  while (const dirent* entry = readdir(interfaces)) {
+    if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) {
+      found = true;
+      break;
+    }
+  }
+  closedir(interfaces);
+  return found;
+}
+
+}  // namespace
+
 DeviceNotificationObserver::DeviceNotificationObserver(const char* interfaceClassName)
     : interfaceClassName_(interfaceClassName) {
   cverr::ThrowingTStatus status;
   ready_.initialise(true, false, status);
+  stopped_.initialise(false, false, status);
   dispatcherMutex_.initialise(status);
 }
 
@@ -33,6 +64,7 @@ void DeviceNotificationObserver::start(ICallbackVoid* callback) {
 
 void DeviceNotificationObserver::stop() {
   stop_.exchange(1);
+  stopped_.set();
   std::lock_guard lock(dispatcherMutex_);
   if (dispatcher_) dispatcher_->cancel();
 }
@@ -70,17 +102,41 @@ void DeviceNotificationObserver::run() {
   }
 }
 
+// The driver may create a board's node before its tree, or delete it before
+// the tree: the rescan the node sets off then sees the board as it was, and
+// nothing else would call for another. So when the tree does not yet show what
+// the node told, the tree is watched until it does, and the boards are
+// rescanned once more.
 void DeviceNotificationObserver::waitAndRescan(tStatus& loopStatus) {
   try {
+    bool arrival = false;
+    nCVMALENOOSTRAU_24_0::nCVBREMO000::tBasicString device;
+    nCVMALENOOSTRAU_24_0::nCVBREMO000::tBasicString className;
     bool received = false;
     {
       cverr::ThrowingTStatus status;
-      dispatcher_->wait(received, status);
+      received = dispatcher_->wait(arrival, device, className, status);
     }
-    if (received && stop_.load() == 0) callback_->invoke();
+    if (!received || stop_.load() != 0) return;
+    // An event that names no device has no tree to look at.
+    const bool treeAgrees = device.isEmpty() || hasDriverTree(device.c_str(), className.c_str()) == arrival;
+    callback_->invoke();
+    if (treeAgrees) return;
+    if (awaitDriverTree(device.c_str(), className.c_str(), arrival) && stop_.load() == 0) callback_->invoke();
   } catch (...) {
     cverr::translateExceptionToStatus(loopStatus, __FILE__, __LINE__);
   }
+}
+
+bool DeviceNotificationObserver::awaitDriverTree(const std::string& device, const std::string& className,
+                                                 bool present) {
+  for (uint32_t waited = 0; waited < kDriverTreeWaitMs; waited += kDriverTreePollMs) {
+    tStatus pause(tStatus::kShortFormSize);
+    stopped_.waitWithTimeout(kDriverTreePollMs, pause);
+    if (stop_.load() != 0) return false;
+    if (hasDriverTree(device, className) == present) return true;
+  }
+  return false;
 }
 
 // A failure is followed by a fresh rescan; its own failure must not end the thread.

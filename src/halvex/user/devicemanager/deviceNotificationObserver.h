@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "cvbremo/protons/notifications/tNotificationDispatcher.h"
 #include "cvbremo/protons/threads/iThread.h"
@@ -42,9 +43,15 @@ class DeviceNotificationObserver : private nCVMALENOOSTRAU_24_0::nCVBREMO000::iT
   bool createDispatcher();
   void waitAndRescan(nCVBREMOS100::tStatus& loopStatus);
   void recoverWithRescan(nCVBREMOS100::tStatus& loopStatus);
+  // Waits (for a while at most, ended by stop) until the driver tree of
+  // `device` shows its interface of `className` or, with `present` false, no
+  // longer shows it. True when it came to that.
+  bool awaitDriverTree(const std::string& device, const std::string& className, bool present);
 
   nCVMALENOOSTRAU_24_0::nCVBREMO000::tEvent ready_;
   std::atomic<uint32_t> stop_{0};
+  // Set by stop, so that a pause between looks at the driver tree ends at once.
+  nCVMALENOOSTRAU_24_0::nCVBREMO000::tEvent stopped_;
   nCVBREMOS100::tStatus setupStatus_{nCVBREMOS100::tStatus::kShortFormSize};
   ICallbackVoid* callback_ = nullptr;
   // Guards the dispatcher between its creation on the thread and stop().
