@@ -1,5 +1,7 @@
 #include "cvjsonconfig/configurationData.h"
 
+#include <cstring>
+
 #include "cvjsonconfig/configErrors.h"
 #include "cvjsonconfig/formatVersion.h"
 #include "cvjsonlh/cJSONUtils.h"
@@ -23,10 +25,17 @@ ConfigurationData::ConfigurationData(const ConfigurationData& source) {
   cJSON* copiedDevices = cJSONUtils::getObjectItem(document.get(), "devices");
   cJSONUtils::requireObject(copiedDevices);
   EntryMap entries;
+  // Entries are added to and removed from both objects together, so their
+  // members stand in the same order: the next volatile member is looked at
+  // first, which keeps the copy of a large file linear.
+  cJSON* nextVolatile = volatileCopy.get()->child;
   for (cJSON* member = copiedDevices->child; member; member = member->next) {
     if (entries.count(member->string)) continue;
-    cJSON* volatileMember = cJSONUtils::findMemberExact(volatileCopy.get(), member->string);
+    cJSON* volatileMember = nextVolatile && nextVolatile->string && std::strcmp(nextVolatile->string, member->string) == 0
+                                ? nextVolatile
+                                : cJSONUtils::findMemberExact(volatileCopy.get(), member->string);
     if (!volatileMember) cJSONUtils::throwObjectItemNotFound();
+    nextVolatile = volatileMember->next;
     entries.emplace(member->string, boost::shared_ptr<DeviceEntry>(
                                         new DeviceEntry(member->string, member, volatileMember)));
   }

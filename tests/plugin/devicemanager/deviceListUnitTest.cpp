@@ -7,6 +7,7 @@
 
 #include "errors/exception.h"
 #include "errors/tStatus.h"
+#include "halvex/user/aliases/IAliasManager.h"
 #include "halvex/user/devicelist/deviceList.h"
 
 namespace {
@@ -77,6 +78,31 @@ TEST(DeviceListUnit, ResolverFoldsOnlyAsciiLettersAndNeedsTheSameLength) {
   EXPECT_EQ(resolver.resolve("MODEL=CV PXIE-4521K;CHASSIS=1;SLOT=2"), devices[0].get());
   EXPECT_EQ(resolver.resolve("model=cv pxie-4522k;chassis=1;slot=3 "), nullptr);
   EXPECT_EQ(resolver.resolve("model=cv pxie-4522k;chassis=1;slot=4"), nullptr);
+}
+
+class CountingAliasManager : public cvzeru::IAliasManager {
+ public:
+  int setCalls = 0;
+  void addChangeHandler(cvzeru::IChangeNotificationHandler*) override {}
+  void removeChangeHandler(cvzeru::IChangeNotificationHandler*) override {}
+  std::string getAlias(const cvzeru::DeviceInfo&) override { return "Kept"; }
+  void setAlias(const cvzeru::DeviceInfo&, const std::string&, int32_t, std::string*) override { ++setCalls; }
+};
+
+// A host may pass no status record; a null alias is still refused before
+// anything is asked of the alias manager.
+TEST(DeviceUnit, ANullAliasIsRefusedWithOrWithoutAStatusRecord) {
+  CountingAliasManager aliases;
+  cvzeru::Device device(board("Model=A;Chassis=1;Slot=2"), nullptr, &aliases, nullptr);
+  EXPECT_STREQ(device.getAlias(), "Kept");
+  cvzeru::IDevice* conflicting = &device;
+  device.setAlias(nullptr, 0, &conflicting, nullptr);
+  EXPECT_EQ(conflicting, nullptr);
+  nCVBREMOS100::tStatus status;
+  device.setAlias(nullptr, 1, nullptr, &status);
+  EXPECT_EQ(status.code, -52005);
+  EXPECT_EQ(aliases.setCalls, 0);
+  EXPECT_STREQ(device.getAlias(), "Kept");
 }
 
 }  // namespace

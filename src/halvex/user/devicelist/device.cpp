@@ -92,7 +92,8 @@ const char* Device::getAlias() {
 
 void Device::setAlias(const char* alias, uint32_t mode, IDevice** conflicting, tStatus* status) {
   if (conflicting) *conflicting = nullptr;
-  if (!alias) report(status, nCVBREMOS100::cvbremoerr_invalidParameter, __LINE__);
+  // Without a status record the refusal goes nowhere, but no text is made of null.
+  if (!alias) return report(status, nCVBREMOS100::cvbremoerr_invalidParameter, __LINE__);
   if (isFailed(status)) return;
   if (!aliasManager_) return report(status, nCVBREMOS100::cvbremoerr_notLoaded, __LINE__);
   nCVBREMOS100::tStatus scratch(nCVBREMOS100::tStatus::kShortFormSize);
