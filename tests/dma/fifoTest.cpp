@@ -561,6 +561,32 @@ TEST_F(FifoTest, AFailedReleaseLeavesTheFifoConsistent) {
   EXPECT_EQ(codeOf([&] { reader->stop(); }), 0);
 }
 
+// The regions a refused release took out of the ring end the run on both
+// sides: a kernel still filling the ring would refuse the next commit, whose
+// failure frees the ring under it.
+TEST_F(FifoTest, AFailedRegionReleaseStopsTheKernelsSideToo) {
+  make(kU32);
+  const uint32_t data[4] = {1, 2, 3, 4};
+  cvsim::produceFifoData("board0", kReadFifo, data, sizeof data);
+  uint64_t* region = nullptr;
+  void* elements = nullptr;
+  bool timedOut = false;
+  uint64_t acquired = 0;
+  reader->acquireRegionForRead(kU32, &region, &elements, 4, 1000, &timedOut, &acquired, nullptr, kSession);
+  ASSERT_EQ(acquired, 4u);
+  cvsim::injectFifoStatus("board0", kReadFifo, 0x4020832c, -61000, 1);
+  EXPECT_EQ(codeOf([&] { reader->releaseRegion(region); }), -61000);
+  EXPECT_FALSE(cvsim::fifoState("board0", kReadFifo).started);
+
+  reader->setProperty(cvzeru::kFifoAttributeFlowControl, int32_t{1});
+  EXPECT_EQ(codeOf([&] { reader->commit(kSession); }), 0);
+  cvsim::produceFifoData("board0", kReadFifo, data, sizeof data);
+  uint32_t out[4] = {};
+  reader->read(kU32, out, 4, 1000, &timedOut, nullptr, kSession);
+  EXPECT_FALSE(timedOut);
+  EXPECT_EQ(std::memcmp(out, data, sizeof data), 0);
+}
+
 // Elements whose release the kernel refused are still the host's in the
 // kernel's eyes: a later copy that needs their room gives them back first.
 TEST_F(FifoTest, AFailedReleaseDoesNotShrinkTheRoomOfLaterCopies) {

@@ -127,6 +127,12 @@ void Fifo::markStoppedLocked() {
   noteRelease();
 }
 
+void Fifo::abandonRunLocked() {
+  tStatus status(tStatus::kShortFormSize);
+  fifoProxy->stopFifo(ownerToken, channel.getNumber(), &status);
+  markStoppedLocked();
+}
+
 void Fifo::unconfigure() {
   Lock lock(fifoMutex);
   stopLocked();

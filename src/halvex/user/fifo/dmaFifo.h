@@ -97,6 +97,10 @@ class Fifo final : public IFifo, private cvhtl::NonCopyableT<void> {
   void startLocked();
   void stopLocked();
   void markStoppedLocked();
+  // Ends the run in the kernel too (its answer aside) when the host can no
+  // longer account for what it holds; the kernel must not go on using a ring
+  // that a later commit may free.
+  void abandonRunLocked();
   void checkReadSide(const Type& type) const;
   void checkWriteSide(const Type& type) const;
   void checkElementType(const Type& type) const;

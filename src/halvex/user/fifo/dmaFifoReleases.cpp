@@ -56,7 +56,7 @@ void Fifo::releaseRegion(uint64_t* region) {
   strategy->release(count, status);
   // The regions have left the ring: a refused release would leave their
   // elements acquired with no handle, so both sides start afresh instead.
-  if (status.isFail()) markStoppedLocked();
+  if (status.isFail()) abandonRunLocked();
   noteRelease();
   checkReleaseStatus(status);
 }

@@ -135,7 +135,7 @@ int64_t Fifo::performOnce(IFifoAccessOperation& operation, uint32_t slice, bool*
              strategy->getElementsAcquired() != acquiredBefore) {
     // A copy whose release the kernel refused: the host would hold elements
     // nobody acquired. Start afresh on both sides with the next access.
-    markStoppedLocked();
+    abandonRunLocked();
   }
   return status.code;
 }
