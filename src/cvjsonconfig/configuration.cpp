@@ -6,11 +6,15 @@
 #include "cvjsonlh/cJSONUtils.h"
 #include "cvjsonlh/jsonPtr.h"
 #include "debugprint/debugPrint.h"
+#include "errors/exception.h"
+#include "errors/statusCodes.h"
 
 namespace cvjsonconfig {
 namespace {
 
 constexpr int32_t kFatalLevel = 0x4000;
+// Reads of a present board's token before its failure fails the pass.
+constexpr int kTokenAttempts = 3;
 
 // The recovery copy must stand for content: an empty or broken copy is what a
 // failure while writing the copy itself leaves behind.
@@ -85,9 +89,36 @@ void Configuration::addStoredDevices(cJSON* devices, AttributeProviderInterface*
   }
 }
 
+namespace {
+
+// Whether the board the iterator stands on has left since the enumeration
+// found it: its interface is gone from the driver tree.
+bool hasLeft(DeviceIteratorInterface& iterator) {
+  try {
+    iterator.getInterfacePath();
+    return false;
+  } catch (const cverr::ExceptionBase& failure) {
+    return failure.code() == nCVBREMOS100::cvbremoerr_resourceNotFound;
+  }
+}
+
+}  // namespace
+
 void Configuration::addPresentDevice(cJSON* devices, DeviceIteratorInterface& iterator,
                                      AttributeProviderInterface* provider) {
-  const std::string token = iterator.getPersistentToken();
+  // A board unplugged while the pass reads it is simply not present, and one
+  // plugged in again meanwhile is read again; one that stays and still cannot
+  // be named fails the pass.
+  std::string token;
+  for (int attempt = 1;; ++attempt) {
+    try {
+      token = iterator.getPersistentToken();
+      break;
+    } catch (...) {
+      if (hasLeft(iterator)) return;
+      if (attempt == kTokenAttempts) throw;
+    }
+  }
   cJSONUtils::JsonPtr persistent;
   const cJSON* stored = data_.findEntry(token.c_str()) ? cJSONUtils::findMemberExact(devices, token.c_str()) : nullptr;
   // A present board's settings must be an object, or no alias could ever be kept for it.

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <memory>
+#include <string>
+#include <thread>
 
 #include "aliases/aliasTestSupport.h"
+#include "cvsim/control.h"
 
 namespace {
 
@@ -146,6 +150,30 @@ TEST_F(AliasRules, AFailedCommitPublishesNothing) {
   rmdir((std::string(aliastest::kConfigurationPath) + ".recovery").c_str());
   EXPECT_EQ(code, -52012);
   EXPECT_EQ(alias(0), "Before");
+}
+
+// A board that leaves while a pass reads it is no longer present: the pass
+// goes on without it, and the alias of another board is still set.
+TEST_F(AliasRules, ABoardLeavingDuringAPassFailsNoAliasChange) {
+  cvsim::BoardConfig visitor = cvsim::defaultBoard(7);
+  visitor.name = "visitor";
+  std::atomic<bool> done{false};
+  std::thread plugging([&] {
+    for (int round = 0; round < 200 && !done.load(); ++round) {
+      cvsim::addBoard(visitor);
+      cvsim::removeBoard("visitor", round % 2 ? cvsim::HotPlugOrder::treeFirst : cvsim::HotPlugOrder::nodeFirst);
+    }
+    done.store(true);
+  });
+  int failures = 0;
+  int32_t lastFailure = 0;
+  for (unsigned round = 0; !done.load(); ++round) {
+    int32_t code = 0;
+    set(0, "Round" + std::to_string(round), 0, &code);
+    if (code != 0) ++failures, lastFailure = code;
+  }
+  plugging.join();
+  EXPECT_EQ(failures, 0) << "the last failure: " << lastFailure;
 }
 
 }  // namespace
