@@ -436,6 +436,69 @@ TEST_F(FifoTest, EachSideRefusesTheOtherSidesOperations) {
   EXPECT_EQ(cvsim::fifoState("board0", kWriteFifo).startRequests, 0u);
 }
 
+// Missing out-parameters, counts the ring can never hold, nothing asked for
+// and the longest finite timeout: answered without taking an element.
+TEST_F(FifoTest, WhatAHostPassesInTakesNothingItShouldNot) {
+  make(kU32);
+  const uint32_t data[4] = {41, 42, 43, 44};
+  cvsim::produceFifoData("board0", kReadFifo, data, sizeof data);
+  const uint64_t depth = reader->getProperty<uint64_t>(cvzeru::kFifoAttributeDepth);
+  uint32_t out[4] = {};
+  void* elements = &out;
+  uint64_t* untouched = reinterpret_cast<uint64_t*>(&out);
+  uint64_t* region = untouched;
+  bool timedOut = false;
+  uint64_t acquired = 9, remaining = 0;
+  constexpr int32_t kLongestFinite = static_cast<int32_t>(0xFFFFFFFEu);
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+    int32_t code;
+  };
+  const Case cases[] = {
+      {"read without timedOut", [&] { reader->read(kU32, out, 1, 0, nullptr, nullptr, kSession); }, kInvalid},
+      {"acquire without elements",
+       [&] { reader->acquireForRead(kU32, nullptr, 1, 0, &timedOut, &acquired, nullptr, kSession); }, kInvalid},
+      {"acquire without acquired",
+       [&] { reader->acquireForRead(kU32, &elements, 1, 0, &timedOut, nullptr, nullptr, kSession); }, kInvalid},
+      {"acquire without timedOut",
+       [&] { reader->acquireForRead(kU32, &elements, 1, 0, nullptr, &acquired, nullptr, kSession); }, kInvalid},
+      {"region without handle",
+       [&] { reader->acquireRegionForRead(kU32, nullptr, &elements, 1, 0, &timedOut, &acquired, nullptr, kSession); },
+       kInvalid},
+      {"read beyond the depth", [&] { reader->read(kU32, out, depth + 1, 0, &timedOut, nullptr, kSession); }, -61073},
+      {"acquire beyond the depth",
+       [&] { reader->acquireForRead(kU32, &elements, depth + 1, 0, &timedOut, &acquired, nullptr, kSession); },
+       -61073},
+      {"region of every element there is",
+       [&] {
+         reader->acquireRegionForRead(kU32, &region, &elements, ~uint64_t{0}, 0, &timedOut, &acquired, nullptr,
+                                      kSession);
+       },
+       -61073},
+      {"read of nothing", [&] { reader->read(kU32, out, 0, 0, &timedOut, nullptr, kSession); }, 0},
+      {"acquire of nothing",
+       [&] { reader->acquireForRead(kU32, &elements, 0, 0, &timedOut, &acquired, nullptr, kSession); }, 0},
+      {"region of nothing",
+       [&] { reader->acquireRegionForRead(kU32, &region, &elements, 0, 0, &timedOut, &acquired, nullptr, kSession); },
+       0},
+      {"nothing, counted, waiting as long as can be",
+       [&] { reader->read(kU32, out, 0, kLongestFinite, &timedOut, &remaining, kSession); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(codeOf(c.call), c.code);
+    EXPECT_EQ(reader->getProperty<uint64_t>(cvzeru::kFifoAttributeElementsAcquired), 0u);
+  }
+  EXPECT_EQ(region, untouched);
+  EXPECT_EQ(acquired, 0u);
+  EXPECT_EQ(remaining, 4u);
+  EXPECT_EQ(cvsim::fifoState("board0", kReadFifo).released, 0u);
+  reader->read(kU32, out, 4, 1000, &timedOut, nullptr, kSession);
+  EXPECT_FALSE(timedOut);
+  EXPECT_EQ(std::memcmp(out, data, sizeof data), 0);
+}
+
 TEST_F(FifoTest, PropertiesFreezeWhileStartedAndCommitSendsOnlyChanges) {
   make(kU32);
   reader->commit(kSession);
