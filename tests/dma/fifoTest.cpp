@@ -739,6 +739,29 @@ TEST_F(FifoRoom, TwoWaitersForRoomBothWakeWhenElementsComeBack) {
   writer->releaseElements(2);
 }
 
+// A reset being prepared ends the kernel's waits; a wait for room without
+// limit must end too, or the reset waits for it while the release it waits
+// for queues behind the reset.
+TEST_F(FifoRoom, APreparedResetEndsAWaitForRoomWithoutLimit) {
+  make(kU8);
+  acquireEverything();
+  auto waiter = std::async(std::launch::async, [&] { return acquireOne(kForever); });
+  const auto& fifo = dynamic_cast<const cvzeru::Fifo&>(*writer);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (fifo.getCallersWaitingForRoom() < 1 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(milliseconds(1));
+  ASSERT_EQ(fifo.getCallersWaitingForRoom(), 1u);
+  nCVBREMOS100::tStatus status;
+  product->prepareResetOrAbort(&status);
+  ASSERT_EQ(status.code, 0);
+  ASSERT_EQ(waiter.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the wait outlived the reset";
+  EXPECT_EQ(waiter.get(), -50405);
+  product->resetFpga(&status);
+  EXPECT_EQ(status.code, 0);
+  // The reset took every acquired element with it.
+  EXPECT_EQ(writer->getProperty<uint64_t>(cvzeru::kFifoAttributeElementsAcquired), 0u);
+}
+
 TEST_F(FifoRoom, ManyCallersAcquiringAndReleasingOneFifoAllFinish) {
   make(kU8);
   writer->configure(1, nullptr, kSession);

@@ -117,6 +117,10 @@ class Fifo final : public IFifo, private cvhtl::NonCopyableT<void> {
   void runBlockingAccess(Lock& lock, IFifoAccessOperation& operation, int32_t timeout, bool* timedOut);
   // Waits for a release after `seen` releases, up to `slice` ms; false when none came.
   bool waitForRoom(Lock& lock, uint64_t seen, uint32_t slice);
+  // Between slices of a wait for room without limit: asks the kernel, without
+  // waiting, whether the run still stands. A reset being prepared answers
+  // that the FIFO stopped, and the wait ends so that the reset can proceed.
+  void checkRunGoesOn();
   // Performs once, restarting the FIFO once when the kernel no longer runs
   // it; answers the status code.
   int64_t performOnce(IFifoAccessOperation& operation, uint32_t slice, bool* timedOut);

@@ -106,8 +106,10 @@ void Fifo::runBlockingAccess(Lock& lock, IFifoAccessOperation& operation, int32_
     const uint64_t releasesSeen = releaseCount;
     const int64_t code = performOnce(operation, slice, timedOut);
     if (code == kFifoErrorNoRoom) {
-      if (waitForRoom(lock, releasesSeen, slice) || timeout == kWaitWithoutLimit) continue;
-      cverr::throwStatus(kFifoErrorNoRoom);
+      if (waitForRoom(lock, releasesSeen, slice)) continue;
+      if (timeout != kWaitWithoutLimit) cverr::throwStatus(kFifoErrorNoRoom);
+      checkRunGoesOn();
+      continue;
     }
     if (code < 0) cverr::throwStatus(static_cast<int32_t>(code));
     if (timeout == kWaitWithoutLimit && *timedOut) continue;
@@ -138,6 +140,18 @@ int64_t Fifo::performOnce(IFifoAccessOperation& operation, uint32_t slice, bool*
     abandonRunLocked();
   }
   return status.code;
+}
+
+void Fifo::checkRunGoesOn() {
+  tStatus status(tStatus::kShortFormSize);
+  bool timedOut = false;
+  fifoProxy->waitForBytes(ownerToken, channel.getNumber(), 0, 0, &timedOut, &status);
+  if (status.code == kFifoErrorStopped) {
+    markStoppedLocked();
+    cverr::throwStatus(kFifoErrorStopped);
+  }
+  // The kernel lost the run: the next attempt starts it again.
+  if (status.code == nCVBREMOS100::cvbremoerr_notLoaded) markStoppedLocked();
 }
 
 bool Fifo::waitForRoom(Lock& lock, uint64_t seen, uint32_t slice) {
