@@ -185,6 +185,7 @@ void forgetBuffer(Board& board, std::uint32_t number) {
 }
 
 std::optional<std::int32_t> takeFault(Fifo& fifo, std::uint32_t requestNumber) {
+  if (fifo.faults.empty()) return std::nullopt;
   for (auto it = fifo.faults.begin(); it != fifo.faults.end(); ++it) {
     if (it->requestNumber != requestNumber) continue;
     const std::int32_t status = it->status;

@@ -10,7 +10,7 @@ void Injections::add(Operation operation, std::uint32_t number, Effect effect, s
   if (count > 0) pending_.push_back({operation, number, effect, value, count, board});
 }
 
-std::optional<std::int32_t> Injections::take(Operation operation, std::uint32_t number, Effect effect,
+std::optional<std::int32_t> Injections::takePending(Operation operation, std::uint32_t number, Effect effect,
                                              const std::string& board) {
   for (auto it = pending_.begin(); it != pending_.end(); ++it) {
     if (it->operation != operation || it->effect != effect) continue;
@@ -28,7 +28,7 @@ void Injections::addOutput(std::uint32_t number, std::vector<std::uint8_t> recor
   if (count > 0) outputs_.push_back({number, std::move(record), count, board});
 }
 
-bool Injections::takeOutput(std::uint32_t number, const std::string& board, std::uint8_t* output,
+bool Injections::takePendingOutput(std::uint32_t number, const std::string& board, std::uint8_t* output,
                             std::size_t size) {
   for (auto it = outputs_.begin(); it != outputs_.end(); ++it) {
     if (it->number != number || it->record.size() != size) continue;
