@@ -146,7 +146,7 @@ void advance(Board& board, std::uint32_t number) {
   bool moved = false;
   if (fifo.direction == FifoDirection::targetToHost) moved = fillTargetToHost(board, number, fifo);
   if (fifo.direction == FifoDirection::hostToTarget) moved = drainHostToTarget(board, fifo);
-  if (moved) board.changed.notify_all();
+  if (moved) wake(board);
 }
 
 std::uint64_t availableBytes(const Fifo& fifo) {
@@ -167,14 +167,14 @@ void start(Board& board, std::uint32_t number) {
   fifo.rateOrigin = Clock::now();
   fifo.movedSinceOrigin = 0;
   advance(board, number);
-  board.changed.notify_all();
+  wake(board);
 }
 
 void stop(Board& board, std::uint32_t number) {
   Fifo& fifo = fifoOf(board, number);
   if (fifo.started) ++fifo.run;
   fifo.started = false;
-  board.changed.notify_all();
+  wake(board);
 }
 
 void forgetBuffer(Board& board, std::uint32_t number) {
@@ -213,7 +213,7 @@ void noteChannels(BoardState& state, const std::uint8_t* records, std::size_t by
 void prepareReset(BoardState& state) {
   Board& board = boardOf(state);
   board.resetPending = true;
-  board.changed.notify_all();
+  wake(board);
 }
 
 void stopAfterReset(BoardState& state) {
@@ -222,6 +222,6 @@ void stopAfterReset(BoardState& state) {
   for (auto& [number, fifo] : board.fifos) stop(board, number);
 }
 
-void boardRemoved(BoardState& state) { boardOf(state).changed.notify_all(); }
+void boardRemoved(BoardState& state) { wake(boardOf(state)); }
 
 }  // namespace cvsim::model::dma

@@ -55,12 +55,17 @@ struct Fifo {
 struct Board {
   std::map<std::uint32_t, Fifo> fifos;
   std::condition_variable changed;
+  unsigned waiters = 0;  // requests waiting on `changed` right now
   // Between prepareResetOrAbort and the reset, abort or download: every wait
   // returns at once, reporting the FIFO stopped.
   bool resetPending = false;
 };
 
 Board& boardOf(BoardState& state);
+// Wakes the requests waiting on the board's engine, if there are any.
+inline void wake(Board& board) {
+  if (board.waiters != 0) board.changed.notify_all();
+}
 Fifo& fifoOf(Board& board, std::uint32_t number);
 
 // Moves what the FIFO's mode, room, data and rate allow now, following loops

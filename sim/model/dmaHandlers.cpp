@@ -85,7 +85,9 @@ void waitForBytes(RequestContext& request, FifoRequest& target, std::uint64_t re
     blocked = true;
     const auto wake = dma::rateHolding(fifo) ? std::min(deadline, now + std::chrono::milliseconds(1)) : deadline;
     ++fifo.counts.waiting;
+    ++target.board.waiters;
     target.board.changed.wait_until(request.lock, wake);
+    --target.board.waiters;
     --fifo.counts.waiting;
   }
 }
@@ -155,7 +157,7 @@ void handleReleaseBytes(RequestContext& request) {
   if (bytes > dma::availableBytes(fifo) - fifo.released) return request.setStatus(kStatusInvalidParameter);
   fifo.released += bytes;
   dma::advance(target.board, target.number);
-  target.board.changed.notify_all();
+  dma::wake(target.board);
   request.setStatus(0);
 }
 
