@@ -10,6 +10,7 @@
 #include "cvjsonconfig/configuration.h"
 #include "cvjsonconfig/configurationChangeNotifier.h"
 #include "cvjsonconfig/directoryPoller.h"
+#include "cvjsonconfig/quietConfiguration.h"
 #include "cvjsonconfig/synchronizedConfiguration.h"
 #include "cvjsonlh/cJSONUtils.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using cvjsonconfig::ConfigurationData;
+using cvjsonconfig::QuietConfiguration;
 
 const char* const kStored = R"({"version":1,"devices":{"Model=A":{"alias":"Rack1"},"Model=B":{"alias":"Rack2"}}})";
 
@@ -173,29 +175,6 @@ TEST_F(Watchers, UpdateFromAnObservedPassQueuesItsChanges) {
   ASSERT_TRUE(configuration->waitForChanges(changes));
   EXPECT_EQ(changes, (cvjsonconfig::ChangeMap{{2, {"Model=B"}}}));
 }
-
-// Never reports a change; waits until stopped.
-class QuietConfiguration : public cvjsonconfig::SynchronizedConfigurationInterface {
- public:
-  void update(ConfigurationData&) override {}
-  bool waitForChanges(cvjsonconfig::ChangeMap&) override {
-    std::unique_lock hold(mutex_);
-    stopped_.wait(hold, [&] { return stop_; });
-    return false;
-  }
-  void requestUpdate() override {}
-  void stop() override {
-    std::lock_guard hold(mutex_);
-    stop_ = true;
-    stopped_.notify_all();
-  }
-  ConfigurationData* getSnapshot() override { return new ConfigurationData; }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable stopped_;
-  bool stop_ = false;
-};
 
 class RemovingHandler : public cvzeru::IChangeNotificationHandler {
  public:

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "cvjsonconfig/configurationChangeNotifier.h"
+#include "cvjsonconfig/quietConfiguration.h"
 #include "halvex/user/devicemanager/changeHandlerList.h"
 
 namespace {
@@ -87,29 +88,6 @@ namespace twolists {
 
 using namespace std::chrono_literals;
 
-// A configuration whose waits only end with stop: the notifier thread stays idle.
-class IdleConfiguration : public cvjsonconfig::SynchronizedConfigurationInterface {
- public:
-  void update(cvjsonconfig::ConfigurationData&) override {}
-  bool waitForChanges(cvjsonconfig::ChangeMap&) override {
-    std::unique_lock hold(mutex_);
-    stopped_.wait(hold, [&] { return stop_; });
-    return false;
-  }
-  void requestUpdate() override {}
-  void stop() override {
-    std::lock_guard hold(mutex_);
-    stop_ = true;
-    stopped_.notify_all();
-  }
-  cvjsonconfig::ConfigurationData* getSnapshot() override { return nullptr; }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable stopped_;
-  bool stop_ = false;
-};
-
 // Holds each caller until `count` callers are inside, or the deadline passed.
 class Meeting {
  public:
@@ -130,7 +108,7 @@ class Meeting {
 
 struct Lists {
   cvzeru::ChangeHandlerList boards;
-  IdleConfiguration configuration;
+  cvjsonconfig::QuietConfiguration configuration;
   cvjsonconfig::ConfigurationChangeNotifier aliases{&configuration};
   Handler spareBoardHandler, spareAliasHandler;
   Meeting bothInside{2}, bothRemoved{2};
