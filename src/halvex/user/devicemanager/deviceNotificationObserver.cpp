@@ -1,11 +1,9 @@
 #include "halvex/user/devicemanager/deviceNotificationObserver.h"
 
-#include <dirent.h>
-
-#include <cstring>
 #include <mutex>
 #include <string>
 
+#include "cvbremo/protons/devices/tDeviceInterfaceIterator.h"
 #include "errors/exception.h"
 #include "errors/translateException.h"
 
@@ -20,21 +18,19 @@ namespace {
 constexpr uint32_t kDriverTreeWaitMs = 2000;
 constexpr uint32_t kDriverTreePollMs = 10;
 
-// Whether "/proc/driver/cv/<device>/deviceInterfaces" holds an interface of
-// the class (a directory named by the class, a backslash and further text).
+// Whether the driver's tree shows an interface of the class on the device.
 bool hasDriverTree(const std::string& device, const std::string& className) {
-  DIR* interfaces = opendir(("/proc/driver/cv/" + device + "/deviceInterfaces").c_str());
-  if (!interfaces) return false;
-  const std::string prefix = className + "\\";
-  bool found = false;
-  while (const dirent* entry = readdir(interfaces)) {
-    if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) {
-      found = true;
-      break;
-    }
+  tStatus status(tStatus::kShortFormSize);
+  nCVMALENOOSTRAU_24_0::nCVBREMO000::tDeviceInterfaceIterator interfaces(className.c_str(), status);
+  if (status.isFail()) return false;
+  for (; !interfaces.isEnd(); interfaces.next()) {
+    // A device that went in the meantime is simply not the one.
+    tStatus nameStatus(tStatus::kShortFormSize);
+    nCVMALENOOSTRAU_24_0::nCVBREMO000::tBasicString name;
+    interfaces.getDeviceName(name, nameStatus);
+    if (!nameStatus.isFail() && device == name.c_str()) return true;
   }
-  closedir(interfaces);
-  return found;
+  return false;
 }
 
 }  // namespace
