@@ -30,7 +30,7 @@ class EndpointTest : public ::testing::Test {
     return std::make_unique<P2PEndpointSession>(info, queries, proxy);
   }
 
-  FakeQueries queries;
+  std::shared_ptr<FakeQueries> queries = std::make_shared<FakeQueries>();
   std::shared_ptr<ProductProxy> proxy = std::make_shared<ProductProxy>(kNode);
 };
 
@@ -46,14 +46,14 @@ TEST_F(EndpointTest, RegistersForItsLifetimeAndAnswersTheRegistry) {
   EXPECT_EQ(info.formatCount, 1);
   EXPECT_EQ(info.formatStatus, 0);
   EXPECT_EQ(info.format.containerBits, 16u);
-  EXPECT_EQ(queries.asked, std::vector<uint32_t>{7});
+  EXPECT_EQ(queries->asked, std::vector<uint32_t>{7});
   e.reset();
   EXPECT_EQ(count(), before - 1);
 }
 
 TEST_F(EndpointTest, AFailedQueryIsAnsweredAsItsCode) {
   std::unique_ptr<P2PEndpointSession> e = endpoint(channel(1, cvzeru::U32Type()));
-  queries.failWith = -52024;
+  queries->failWith = -52024;
   uint32_t value = 0xABCD;
   EXPECT_EQ(e->queryP2pFifo(&value), -52024);
   EXPECT_EQ(value, 0xABCDu);

@@ -76,6 +76,31 @@ TEST_F(SessionP2PTest, ClonesShareTheEndpoints) {
   EXPECT_EQ(endpointCount(), before);
 }
 
+// A clone and a mapped sink keep the endpoint past the session that made it;
+// the registry may still ask it then.
+TEST_F(SessionP2PTest, AnEndpointAnswersAfterItsSessionIsGone) {
+  std::unique_ptr<SessionWithP2P> session = open();
+  std::unique_ptr<cvzeru::user::Session> clone = session->clone();
+  uint64_t size = 0;
+  void* address = nullptr;
+  void* owner = nullptr;
+  ReleaseFunction release = nullptr;
+  session->mapP2PSink(kPeerReader, &size, &address, &owner, &release);
+  const uint32_t id = session->endpoints()[0]->getEndpointId();
+  const auto askAgain = standin<cvp2psim_askAgain_t>("cvp2psim_askAgain");
+  session.reset();
+  cvsim::clearRequestLog();
+  ASSERT_TRUE(askAgain(id)) << "kept by the clone and the sink";
+  EXPECT_EQ(registered(id).queryStatus, 0);
+  clone.reset();
+  ASSERT_TRUE(askAgain(id)) << "kept by the sink alone";
+  EXPECT_EQ(registered(id).queryStatus, 0);
+  const auto queries = cvsim::requestLog(kQueryP2pFifo);
+  ASSERT_EQ(queries.size(), 2u);
+  EXPECT_EQ(queries[1].input.at(0), kPeerReader);
+  release(owner);
+}
+
 TEST_F(SessionP2PTest, ASinkIsMappedUntilTheHostReleasesIt) {
   std::unique_ptr<SessionWithP2P> session = open();
   uint64_t size = 0;

@@ -16,8 +16,9 @@ constexpr uint32_t kNumberBitsBeyondWindow = 0xF000;
 
 }  // namespace
 
-P2PEndpointSession::P2PEndpointSession(const FifoInfo& channel, P2PFifoQueries& session, std::shared_ptr<P2P> p2p)
-    : channel_(channel), session_(session), p2p_(std::move(p2p)) {
+P2PEndpointSession::P2PEndpointSession(const FifoInfo& channel, std::shared_ptr<P2PFifoQueries> queries,
+                                       std::shared_ptr<P2P> p2p)
+    : channel_(channel), queries_(std::move(queries)), p2p_(std::move(p2p)) {
   const int32_t result = registerP2PEndpoint(this, &endpointId_);
   if (result < 0) fail(result);
 }
@@ -28,7 +29,7 @@ P2PEndpointSession::~P2PEndpointSession() { unregisterP2PEndpoint(endpointId_); 
 int32_t P2PEndpointSession::queryP2pFifo(uint32_t* value) {
   if (!value) return nCVBREMOS100::cvbremoerr_invalidParameter;
   try {
-    *value = session_.queryP2pFifo(channel_.getNumber());
+    *value = queries_->queryP2pFifo(channel_.getNumber());
     return 0;
   } catch (...) {
     nCVBREMOS100::tStatus status(nCVBREMOS100::tStatus::kShortFormSize);

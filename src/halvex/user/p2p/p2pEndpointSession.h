@@ -19,9 +19,10 @@ class P2PEndpointSession : public nCVP2P::iEndpointSession, private cvhtl::NonCo
   using P2P = nCVMALENOOSTRAU_24_0::iInterfaceProxy_halvex_p2p;
   using Mapping = nCVMALENOOSTRAU_24_0::nCVBREMO000::tMapping;
 
-  // Registers; a negative answer of the registry is thrown. `p2p` keeps the
-  // whole proxy alive.
-  P2PEndpointSession(const FifoInfo& channel, P2PFifoQueries& session, std::shared_ptr<P2P> p2p);
+  // Registers; a negative answer of the registry is thrown. `queries` is
+  // shared with the session that made the endpoint, which it may outlive;
+  // `p2p` keeps the whole proxy alive.
+  P2PEndpointSession(const FifoInfo& channel, std::shared_ptr<P2PFifoQueries> queries, std::shared_ptr<P2P> p2p);
   ~P2PEndpointSession() override;
 
   int32_t queryP2pFifo(uint32_t* value) override;
@@ -39,7 +40,7 @@ class P2PEndpointSession : public nCVP2P::iEndpointSession, private cvhtl::NonCo
 
  private:
   const FifoInfo channel_;
-  P2PFifoQueries& session_;
+  const std::shared_ptr<P2PFifoQueries> queries_;
   uint32_t endpointId_ = 0;
   std::shared_ptr<P2P> p2p_;
   // Sessions map under the FPGA object's shared lock, so several at once.

@@ -5,7 +5,6 @@
 #include "halvex/user/bitfile/bitfileDmaChannelList.h"
 #include "halvex/user/fpga/lockHolders.h"
 #include "halvex/user/p2p/mappedP2PSinkCleanup.h"
-#include "halvex/user/session/basics/throwIfFailed.h"
 
 namespace cvzeru::user {
 namespace {
@@ -25,12 +24,17 @@ SessionWithP2P::SessionWithP2P(std::shared_ptr<Fpga> fpga, std::shared_ptr<Proxy
     : Session(fpga, proxy, configurer, checker, std::move(attributes), std::move(ioAccessor), bitfile,
               expectedSignature, openFlags),
       fpgaShared_(std::move(fpga)),
-      p2p_(std::move(proxy)) {
+      p2p_(std::move(proxy)),
+      queries_(std::make_shared<P2PFifoKernelQuery>(p2p_)) {
   if (bitfile) registerEndpoints(*bitfile);
 }
 
 SessionWithP2P::SessionWithP2P(const SessionWithP2P& source, CloneTag tag)
-    : Session(source, tag), fpgaShared_(source.fpgaShared_), p2p_(source.p2p_), endpoints_(source.endpoints_) {}
+    : Session(source, tag),
+      fpgaShared_(source.fpgaShared_),
+      p2p_(source.p2p_),
+      queries_(source.queries_),
+      endpoints_(source.endpoints_) {}
 
 // The endpoints go first (the last reference unregisters), then the user session.
 SessionWithP2P::~SessionWithP2P() = default;
@@ -41,8 +45,7 @@ void SessionWithP2P::registerEndpoints(const Bitfile& bitfile) {
   const BitfileDmaChannelList channels(results);
   for (const NamedFifo& channel : channels.getFifos()) {
     if (!isPeerToPeer(channel)) continue;
-    P2PFifoQueries& queries = *this;
-    endpoints_.push_back(std::make_shared<P2PEndpointSession>(channel, queries, p2p_));
+    endpoints_.push_back(std::make_shared<P2PEndpointSession>(channel, queries_, p2p_));
   }
 }
 
@@ -65,12 +68,7 @@ void SessionWithP2P::getP2PEndpointId(uint32_t fifo, int32_t* id) {
   *id = static_cast<int32_t>(findEndpoint(fifo)->getEndpointId());
 }
 
-uint32_t SessionWithP2P::queryP2pFifo(uint32_t fifo) {
-  nCVBREMOS100::tStatus status = requestStatus();
-  const uint32_t value = p2p_->queryP2pFifo(fifo, &status);
-  throwIfFailed(status);
-  return value;
-}
+uint32_t SessionWithP2P::queryP2pFifo(uint32_t fifo) { return queries_->queryP2pFifo(fifo); }
 
 void SessionWithP2P::mapP2PSink(uint32_t fifo, uint64_t* size, void** address, void** ownerRecord,
                                 ReleaseFunction* release) {

@@ -12,7 +12,7 @@
 
 namespace cvzeru::user {
 
-class SessionWithP2P : public Session, private P2PFifoQueries {
+class SessionWithP2P : public Session {
  public:
   // Opens as a user session does, then registers the endpoints; a failure
   // unregisters those made and closes the open again.
@@ -38,6 +38,8 @@ class SessionWithP2P : public Session, private P2PFifoQueries {
 
   std::shared_ptr<Fpga> fpgaShared_;
   std::shared_ptr<P2PEndpointSession::P2P> p2p_;
+  // The endpoints ask through this, never through the session.
+  std::shared_ptr<P2PFifoQueries> queries_;
   std::vector<std::shared_ptr<P2PEndpointSession>> endpoints_;
 };
 
