@@ -116,6 +116,21 @@ TEST_F(HmbTest, NothingToConfigure) {
   EXPECT_FALSE(configure(llbOnly));
 }
 
+// An HMB that comes to no memory gives nothing to hold: the next bitfile
+// with host memory configures as if none had been read.
+TEST_F(HmbTest, AnHmbWithoutUsableBlocksHoldsNothing) {
+  Description noBlocks;
+  Description tooLarge;
+  tooLarge.blocks = {{"huge", 0x200000, 32}};  // 8 MiB
+  Description fixedOnly;
+  fixedOnly.fixed = {{"dma0", "0x1000", std::nullopt}};
+  for (const Description& d : {noBlocks, tooLarge, fixedOnly}) {
+    manager = std::make_shared<cvzeru::HMBVirtualMemoryManager>(proxy);
+    EXPECT_FALSE(configure(d));
+    EXPECT_TRUE(configure(mebibyteBlocks({"a"}), kOtherSignature));
+  }
+}
+
 TEST_F(HmbTest, TheSameBitfileAgainIsNotReadAgain) {
   ASSERT_TRUE(configure(mebibyteBlocks({"a"})));
   EXPECT_TRUE(manager->configure("not even XML", kSignature));

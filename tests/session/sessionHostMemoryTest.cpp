@@ -2,6 +2,7 @@
 // simulated boards: blocks by name, the LLB information, target-0 requests,
 // and one mapping per board that lives as long as its references.
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -163,6 +164,53 @@ TEST_F(SessionHostMemory, AnOpenWithAnotherHostMemoryIsRefusedWhileOneIsInUse) {
   EXPECT_EQ(after.address, before.address);
   after.giveBack();
   before.giveBack();
+}
+
+// An image that ends up with nothing mapped, because its host memory has no
+// usable block or its mapping failed, leaves the board free for another.
+TEST_F(SessionHostMemory, AnImageWithNothingMappedHoldsTheBoardForNoOther) {
+  cvbitfilegen::BitfileSpec unusable = hostMemorySpec(kSignatureB);
+  unusable.hostMemory.blocks = {{"huge", 0x200000, 32}};  // 8 MiB, beyond what the memory takes
+  const struct {
+    const char* scenario;
+    cvbitfilegen::BitfileSpec first;
+    bool mappingFails;
+  } cases[] = {{"no usable block", unusable, false}, {"failed mapping", hostMemorySpec(kSignatureB), true}};
+  // Keeps the board's FPGA object, and with it the manager, across the opens.
+  SessionPointer keeper = openedSession();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    {
+      if (c.mappingFails) cvsim::injectOperationErrno(cvsim::Operation::map, ENOMEM);
+      SessionPointer first = newSession();
+      EXPECT_EQ(openCode(*first, sessionBitfile(c.first), kAsText, kSignatureB) == 0, !c.mappingFails);
+      cvsim::clearInjections();
+    }
+    SessionPointer next = openHostMemory();
+    Block frames = memoryBlock(*next, "frames");
+    EXPECT_EQ(frames.code, 0);
+    frames.giveBack();
+  }
+}
+
+// Sessions of one image open and close on two threads beside one without host
+// memory; each open that succeeded finds its memory mapped, even when the
+// other thread's close gave the last reference back while it opened.
+TEST_F(SessionHostMemory, AnOpenBesideTheLastCloseFindsItsMemoryMapped) {
+  SessionPointer keeper = openedSession();
+  std::atomic<int> unmapped{0};
+  auto openAndClose = [&] {
+    for (int i = 0; i < 1000; ++i) {
+      SessionPointer session = openHostMemory();
+      Block frames = memoryBlock(*session, "frames");
+      if (frames.code != 0) unmapped.fetch_add(1);
+      frames.giveBack();
+    }
+  };
+  std::thread other(openAndClose);
+  openAndClose();
+  other.join();
+  EXPECT_EQ(unmapped.load(), 0);
 }
 
 TEST_F(SessionHostMemory, HmbInfoFillsItsEightOutParameters) {

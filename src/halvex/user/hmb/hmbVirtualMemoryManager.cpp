@@ -55,13 +55,29 @@ bool HMBVirtualMemoryManager::configure(const std::string& compilationResults, c
     hmb::readFixedBlocks(hmbElement, layout);
   }
   if (const bitfilexml::Node* llb = bitfilexml::findChild(data, "LLB")) hmb::readLlbName(llb, llbName_);
-  if (newSignature) {
+  // A description that comes to no memory is not held: nothing will ever be
+  // mapped, so no last release would drop it again.
+  if (newSignature && layout.words != 0) {
     hmbWords_ = layout.words;
     blocks_ = std::move(layout.blocks);
     heldSignature_ = std::move(newSignature);
     fixedBlocksProgrammed_ = false;
   }
   return hmbWords_ != 0;
+}
+
+bool HMBVirtualMemoryManager::configureAndAcquire(const std::string& compilationResults,
+                                                 const std::string& signature) {
+  std::lock_guard guard(mutex_);
+  if (!configure(compilationResults, signature)) return false;
+  try {
+    acquire();
+  } catch (...) {
+    // Mapped for nobody: held for nobody either.
+    if (refCount_ == 0) dropDescription();
+    throw;
+  }
+  return true;
 }
 
 void HMBVirtualMemoryManager::acquire() {
@@ -104,6 +120,10 @@ void HMBVirtualMemoryManager::programFixedBlocks() {
 void HMBVirtualMemoryManager::close() {
   if (hmbWords_ == 0) return;
   if (!hmbAddress_) CVSDBG_PRINTF_AT("close called without successful open");
+  dropDescription();
+}
+
+void HMBVirtualMemoryManager::dropDescription() {
   unmapWindow(hmbMapping_);
   blocks_.clear();
   hmbWords_ = 0;

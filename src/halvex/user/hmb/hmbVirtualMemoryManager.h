@@ -34,6 +34,11 @@ class HMBVirtualMemoryManager : private cvhtl::NonCopyableT<HMBVirtualMemoryMana
   // Reads the host-memory description of a bitfile; true when an HMB size is
   // configured (the caller then takes one reference for its lifetime).
   bool configure(const std::string& compilationResults, const std::string& signature);
+  // A session's open: configure and, when that is true, the session's one
+  // reference, in one step under the mutex, so that no other session's last
+  // release can drop the description in between. A failed reference leaves
+  // nothing held when nobody else holds one.
+  bool configureAndAcquire(const std::string& compilationResults, const std::string& signature);
   void acquire();
   void release();
 
@@ -52,6 +57,8 @@ class HMBVirtualMemoryManager : private cvhtl::NonCopyableT<HMBVirtualMemoryMana
 
   void open();
   void close();
+  // Unmaps the memory and forgets the blocks and the signature.
+  void dropDescription();
   void programFixedBlocks();
   const HmbBlock& findOrdinaryBlock(const char* name) const;
   void* mapWindow(uint32_t index, uint64_t length, std::unique_ptr<Mapping>& mapping);

@@ -58,11 +58,8 @@ Session::Session(std::shared_ptr<Fpga> fpga, std::shared_ptr<Proxy> proxy, IPers
                           bitfile, expectedSignature, openFlags)) {
   initialiseMutex(xmlMutex_);
   // This session's own bitfile, even when an earlier one stays applied.
-  HMBVirtualMemoryManager& hostMemory = *fpga_->getHMBVirtualMemoryManager();
-  if (hostMemory.configure(bitfile->getCompilationResults(), bitfile->getSignature())) {
-    hostMemory.acquire();
-    hmbAcquired_ = true;
-  }
+  hmbAcquired_ = fpga_->getHMBVirtualMemoryManager()->configureAndAcquire(bitfile->getCompilationResults(),
+                                                                          bitfile->getSignature());
 }
 
 Session::Session(const Session& source, CloneTag)
