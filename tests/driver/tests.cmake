@@ -6,6 +6,7 @@ cv_test(NAME driver_devices
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/enumerationTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/deviceProxyTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/productProxyTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/configureBufferTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/routingProxyTest.cpp
   NO_MAIN DEPS cvsim_gtest_main cv_codegenProxies cv_bremoDevices)
 cv_test(NAME driver_notifications

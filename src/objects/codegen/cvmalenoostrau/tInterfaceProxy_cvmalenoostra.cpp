@@ -1,5 +1,6 @@
 #include "objects/codegen/cvmalenoostrau/tInterfaceProxy_cvmalenoostra.h"
 
+#include "errors/statusCodes.h"
 #include "objects/codegen/cvmalenoostrau/productRequests.h"
 
 namespace nCVMALENOOSTRAU_24_0 {
@@ -156,6 +157,13 @@ void tInterfaceProxy_cvmalenoostra::unconfigureFifo(uint64_t ownerToken, uint32_
 
 void tInterfaceProxy_cvmalenoostra::configureBuffer(uint64_t ownerToken, uint32_t fifoNumber,
                                                     const FifoBufferRecord* buffer, tStatus* status) {
+  // The record is copied into the request, so it is read only once the
+  // caller's status lets the request go.
+  if (status->isFail()) return;
+  if (!buffer) {
+    status->setCode(nCVBREMOS100::cvbremoerr_invalidParameter, kProxyComponent, kSource, __LINE__);
+    return;
+  }
   rq::configureBuffer::Output out{};
   CV_ISSUE(configureBuffer, out, .ownerToken = ownerToken, .fifoNumber = fifoNumber, .buffer = *buffer);
 }
