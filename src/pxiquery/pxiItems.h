@@ -27,17 +27,28 @@ constexpr uint32_t kDevicesOfSlot = 0x2000;
 class Chassis;
 class Slot;
 
+// Every kind answers its attributes through slots of its own as well, at the
+// place in its table that the kind fixes; they forward to the item's. The
+// item's forms stay reachable for const items.
+#define CVULMO_OWN_ATTRIBUTE_SLOTS                                                                  \
+  using Item::getStringAttribute;                                                                  \
+  using Item::getU32Attribute;                                                                     \
+  virtual uint32_t getU32Attribute(uint32_t id) { return Item::getU32Attribute(id); }              \
+  virtual const char* getStringAttribute(uint32_t id) { return Item::getStringAttribute(id); }
+
 class Device : public Item {
  public:
   using Item::Item;
   virtual Slot getContainingSlot() const;
   virtual Chassis getContainingChassis() const;
   virtual DeviceAddress getAddress() const;
+  CVULMO_OWN_ATTRIBUTE_SLOTS
 };
 
 class Slot : public Item {
  public:
   using Item::Item;
+  CVULMO_OWN_ATTRIBUTE_SLOTS
   virtual std::vector<Device> getDevices() const;
   virtual Chassis getContainingChassis() const;
 };
@@ -45,12 +56,14 @@ class Slot : public Item {
 class TriggerBridge : public Item {
  public:
   using Item::Item;
+  CVULMO_OWN_ATTRIBUTE_SLOTS
   virtual Chassis getContainingChassis() const;
 };
 
 class Chassis : public Item {
  public:
   using Item::Item;
+  CVULMO_OWN_ATTRIBUTE_SLOTS
   virtual std::vector<Slot> getSlots() const;
   virtual std::vector<TriggerBridge> getTriggerBridges() const;
 };
@@ -62,10 +75,13 @@ class Session : public Item {
   virtual Device openDeviceByAddress(DeviceAddress address) const;
   virtual Chassis openChassisByNumber(uint32_t number) const;
   virtual std::vector<Chassis> getChassis() const;
+  CVULMO_OWN_ATTRIBUTE_SLOTS
   virtual uint32_t waitForSessionInvalidation(uint32_t value) const;
   virtual void cancelWaitForInvalidation() const;
   // Nonzero while the session is valid.
   bool isValid() const { return getU32Attribute(kSessionValidAttribute) != 0; }
 };
+
+#undef CVULMO_OWN_ATTRIBUTE_SLOTS
 
 }  // namespace cvulmo
