@@ -1,5 +1,6 @@
 // Attributes: desired against coerced values, authorship, dirtiness, policies.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,37 @@ TEST(EnumRange, RefusedValueReportsWhatWasAskedAndWhatIsPossible) {
   EXPECT_EQ(face.getValue(), 2);
   EXPECT_EQ(face.getDesiredValue(), 2);
   EXPECT_TRUE(attribute.isDirty());
+}
+
+// Under the Itanium C++ ABI a pointer to a virtual member holds 1 + the
+// byte offset of its slot in the virtual table.
+template <class Member>
+int slotOf(Member member) {
+  static_assert(sizeof(Member) == 2 * sizeof(uintptr_t));
+  uintptr_t words[2];
+  std::memcpy(words, &member, sizeof words);
+  return static_cast<int>((words[0] - 1) / sizeof(void*));
+}
+
+// The copy forms sit after the two a range always has and answer as they do.
+TEST(EnumRange, CoercesACopyAndComparesTwice) {
+  using Range = EnumRange<Colour>;
+  EXPECT_EQ(slotOf(&Range::coerce), 2);
+  EXPECT_EQ(slotOf(&Range::isEqual), 3);
+  EXPECT_EQ(slotOf(&Range::coerceCopy), 4);
+  EXPECT_EQ(slotOf(&Range::isEqualValue), 5);
+
+  Range range(7, -52005);
+  range.addValue(Colour::red);
+  const Colour allowed = Colour::red;
+  EXPECT_EQ(range.coerceCopy(allowed), Colour::red);
+  const auto report = capture([&] { range.coerceCopy(Colour::blue); });
+  EXPECT_EQ(report.code, -52005);
+  ASSERT_EQ(report.itemCount(), 2);
+  EXPECT_EQ(usageOf(report.item(0)), "kUsageTypeRequestedValue");
+  EXPECT_EQ(cJSON_GetObjectItem(report.item(0), "value")->valueint, 3);
+  EXPECT_TRUE(range.isEqualValue(Colour::green, Colour::green));
+  EXPECT_FALSE(range.isEqualValue(Colour::green, Colour::red));
 }
 
 TEST(Raise, CodeZeroThrowsWithoutAReport) {

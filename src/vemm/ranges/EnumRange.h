@@ -29,6 +29,10 @@ class EnumRange final : public DefaultComparison<T> {
     raiseEnumValueNotAllowed(errorCode, enumerationId, static_cast<int32_t>(value), possible);
   }
 
+  // The same answers for a value the caller keeps.
+  virtual T coerceCopy(const T& value) { return coerce(T(value)); }
+  virtual bool isEqualValue(const T& left, const T& right) { return this->isEqual(left, right); }
+
   int32_t enumerationId;
   int32_t errorCode;
   boost::container::flat_set<T> values;
