@@ -76,11 +76,11 @@ TEST_F(HostSessionTest, PeerToPeerSlotsReachTheEndpoints) {
   uint64_t size = 0;
   void* address = nullptr;
   void* owner = nullptr;
-  cvzeru::FpgaReleaseFunction release = nullptr;
+  cvzeru::FpgaMappedRegionReleaseFunction release = nullptr;
   session->mapP2PSink(kPeerReader, &size, &address, &owner, &release, &status);
   ASSERT_EQ(status.code, 0);
   EXPECT_EQ(size, kWindowSize);
-  release(owner);
+  release(owner, kPeerReader);
   session.reset();
   EXPECT_EQ(count(), before);
 }

@@ -8,7 +8,7 @@
 namespace p2pTests {
 namespace {
 
-using cvzeru::user::ReleaseFunction;
+using cvzeru::user::MappedRegionReleaseFunction;
 using cvzeru::user::SessionWithP2P;
 
 size_t endpointCount() { return standin<cvp2psim_endpointCount_t>("cvp2psim_endpointCount")(); }
@@ -84,7 +84,7 @@ TEST_F(SessionP2PTest, AnEndpointAnswersAfterItsSessionIsGone) {
   uint64_t size = 0;
   void* address = nullptr;
   void* owner = nullptr;
-  ReleaseFunction release = nullptr;
+  MappedRegionReleaseFunction release = nullptr;
   session->mapP2PSink(kPeerReader, &size, &address, &owner, &release);
   const uint32_t id = session->endpoints()[0]->getEndpointId();
   const auto askAgain = standin<cvp2psim_askAgain_t>("cvp2psim_askAgain");
@@ -98,7 +98,7 @@ TEST_F(SessionP2PTest, AnEndpointAnswersAfterItsSessionIsGone) {
   const auto queries = cvsim::requestLog(kQueryP2pFifo);
   ASSERT_EQ(queries.size(), 2u);
   EXPECT_EQ(queries[1].input.at(0), kPeerReader);
-  release(owner);
+  release(owner, kPeerReader);
 }
 
 TEST_F(SessionP2PTest, ASinkIsMappedUntilTheHostReleasesIt) {
@@ -106,7 +106,7 @@ TEST_F(SessionP2PTest, ASinkIsMappedUntilTheHostReleasesIt) {
   uint64_t size = 0;
   void* address = nullptr;
   void* owner = nullptr;
-  ReleaseFunction release = nullptr;
+  MappedRegionReleaseFunction release = nullptr;
   EXPECT_EQ(codeOf([&] { session->mapP2PSink(kPeerReader, &size, &address, nullptr, &release); }), -52005);
   EXPECT_EQ(codeOf([&] { session->mapP2PSink(kPeerReader, &size, &address, &owner, nullptr); }), -52005);
   EXPECT_EQ(logged(cvsim::Operation::map), 0u);
@@ -122,7 +122,12 @@ TEST_F(SessionP2PTest, ASinkIsMappedUntilTheHostReleasesIt) {
   session.reset();
   EXPECT_FALSE(board.expired());
   EXPECT_EQ(logged(cvsim::Operation::unmap), 0u);
-  release(owner);
+  // The host names the region by its key; a key with no region releases
+  // nothing and leaves the record for the right one.
+  release(owner, kPeerWriter);
+  EXPECT_EQ(logged(cvsim::Operation::unmap), 0u);
+  EXPECT_FALSE(board.expired());
+  release(owner, kPeerReader);
   EXPECT_EQ(logged(cvsim::Operation::unmap), 1u);
   EXPECT_TRUE(board.expired());
 }
@@ -133,14 +138,14 @@ TEST_F(SessionP2PTest, ARegionKeyTakenByAnotherSessionUnmapsAgain) {
   uint64_t size = 0;
   void* address = nullptr;
   void* owner = nullptr;
-  ReleaseFunction release = nullptr;
+  MappedRegionReleaseFunction release = nullptr;
   first->mapP2PSink(kPeerReader, &size, &address, &owner, &release);
   void* otherOwner = nullptr;
   EXPECT_EQ(codeOf([&] { second->mapP2PSink(kPeerReader, &size, &address, &otherOwner, &release); }), -61499);
   EXPECT_EQ(otherOwner, nullptr);
   EXPECT_EQ(logged(cvsim::Operation::map), 2u);
   EXPECT_EQ(logged(cvsim::Operation::unmap), 1u);
-  release(owner);
+  release(owner, kPeerReader);
   EXPECT_EQ(logged(cvsim::Operation::unmap), 2u);
 }
 
@@ -159,9 +164,9 @@ TEST_F(SessionP2PTest, RegistryCallBacksFromOtherThreads) {
       uint64_t size = 0;
       void* address = nullptr;
       void* owner = nullptr;
-      ReleaseFunction release = nullptr;
+      MappedRegionReleaseFunction release = nullptr;
       session->mapP2PSink(kPeerReader, &size, &address, &owner, &release);
-      release(owner);
+      release(owner, kPeerReader);
     }
   });
   for (std::thread& thread : threads) thread.join();
@@ -178,13 +183,13 @@ TEST_F(SessionP2PTest, ASessionAndItsCloneMapTheSharedSinkAtOnce) {
       uint64_t size = 0;
       void* address = nullptr;
       void* owner = nullptr;
-      ReleaseFunction release = nullptr;
+      MappedRegionReleaseFunction release = nullptr;
       const int32_t code = codeOf([&] { user.mapP2PSink(kPeerReader, &size, &address, &owner, &release); });
       EXPECT_TRUE(code == 0 || code == -63082) << code;
       if (code != 0) continue;
       EXPECT_EQ(mapped.fetch_add(1), 0);
       mapped.fetch_sub(1);
-      release(owner);
+      release(owner, kPeerReader);
     }
   };
   std::thread other([&] { mapRepeatedly(*clone); });

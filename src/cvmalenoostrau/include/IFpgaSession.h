@@ -30,6 +30,8 @@ class IFpgaSessionTraditional;
 
 // Hands a host-visible resource back: called once with its owner record.
 using FpgaReleaseFunction = void (*)(void* ownerRecord);
+// Hands a mapped region back: called once with its owner record and the key it was mapped under.
+using FpgaMappedRegionReleaseFunction = void (*)(void* ownerRecord, uint32_t key);
 
 class IFpgaSession {
  public:
@@ -146,7 +148,7 @@ class IFpgaSession185 : public IFpgaSession180 {
 class IFpgaSession200 : public IFpgaSession185 {
  public:
   virtual void mapP2PSink(uint32_t fifo, uint64_t* size, void** address, void** ownerRecord,
-                          FpgaReleaseFunction* release, tStatus* status) = 0;
+                          FpgaMappedRegionReleaseFunction* release, tStatus* status) = 0;
 };
 
 class IFpgaSession207 : public IFpgaSession200 {

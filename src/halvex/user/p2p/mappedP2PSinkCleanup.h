@@ -21,16 +21,14 @@ class MappedP2PSinkCleanup final : public IMappedRegionCleanup {
   std::shared_ptr<Fpga> fpga_;
 };
 
-// What the host holds for a mapped region: the FPGA object, kept alive, and
-// the region's key, so the release function needs only the record.
+// What the host holds for a mapped region: the FPGA object, kept alive.
 struct MappedRegionOwner {
   Fpga* fpga;
   std::shared_ptr<Fpga> keepAlive;
-  uint32_t key;
 };
 
-// Removes the region and frees the record; reports nothing (a failure keeps
-// the record, as the region may still be registered).
-void releaseMappedRegionCallback(void* ownerRecord);
+// Removes the region the host names by its key and frees the record; reports
+// nothing (a failure keeps the record, so the host may name the right key).
+void releaseMappedRegionCallback(void* ownerRecord, uint32_t key);
 
 }  // namespace cvzeru::user

@@ -4,11 +4,11 @@
 
 namespace cvzeru::user {
 
-void releaseMappedRegionCallback(void* ownerRecord) {
+void releaseMappedRegionCallback(void* ownerRecord, uint32_t key) {
   auto* record = static_cast<MappedRegionOwner*>(ownerRecord);
   if (!record || !record->fpga) return;
   try {
-    record->fpga->unregisterMappedRegion(record->key);
+    record->fpga->unregisterMappedRegion(key);
   } catch (...) {
     return;
   }

@@ -71,13 +71,20 @@ void SessionWithP2P::getP2PEndpointId(uint32_t fifo, int32_t* id) {
 uint32_t SessionWithP2P::queryP2pFifo(uint32_t fifo) { return queries_->queryP2pFifo(fifo); }
 
 void SessionWithP2P::mapP2PSink(uint32_t fifo, uint64_t* size, void** address, void** ownerRecord,
-                                ReleaseFunction* release) {
+                                MappedRegionReleaseFunction* release) {
   if (!ownerRecord || !release) cverr::throwStatus(nCVBREMOS100::cvbremoerr_invalidParameter);
   ReadLockHolder reader(fpga().lock());
   const std::shared_ptr<P2PEndpointSession> endpoint = findEndpoint(fifo);
+  auto record = std::make_unique<MappedRegionOwner>(MappedRegionOwner{fpgaShared_.get(), fpgaShared_});
   endpoint->mapSink(size, address);
-  std::unique_ptr<IMappedRegionCleanup> cleanup = std::make_unique<MappedP2PSinkCleanup>(endpoint, fpgaShared_);
-  auto record = std::make_unique<MappedRegionOwner>(MappedRegionOwner{fpgaShared_.get(), fpgaShared_, fifo});
+  std::unique_ptr<IMappedRegionCleanup> cleanup;
+  try {
+    cleanup = std::make_unique<MappedP2PSinkCleanup>(endpoint, fpgaShared_);
+  } catch (...) {
+    // A window nobody would unmap would keep the sink from being mapped again.
+    endpoint->unmapSink();
+    throw;
+  }
   // A key already taken leaves the cleanup here, which unmaps again.
   fpga().registerMappedRegion(fifo, cleanup);
   *ownerRecord = record.release();

@@ -27,7 +27,7 @@ class SessionWithP2P : public Session {
   // No lock: the registry asks this on its own threads.
   uint32_t queryP2pFifo(uint32_t fifo) override;
   void mapP2PSink(uint32_t fifo, uint64_t* size, void** address, void** ownerRecord,
-                  ReleaseFunction* release) override;
+                  MappedRegionReleaseFunction* release) override;
 
   const std::vector<std::shared_ptr<P2PEndpointSession>>& endpoints() const { return endpoints_; }
 

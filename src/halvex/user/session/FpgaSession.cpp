@@ -201,7 +201,7 @@ uint32_t FpgaSession::getFpgaState(tStatus* status) {
 }
 
 void FpgaSession::mapP2PSink(uint32_t fifo, uint64_t* size, void** address, void** ownerRecord,
-                             FpgaReleaseFunction* release, tStatus* status) {
+                             FpgaMappedRegionReleaseFunction* release, tStatus* status) {
   forward(status, __LINE__, [&](user::Session& session) {
     session.mapP2PSink(fifo, size, address, ownerRecord, release);
   });

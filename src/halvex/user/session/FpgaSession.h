@@ -98,8 +98,8 @@ class FpgaSession final : public IFpgaSession240 {
                               size_t* acquired, size_t* remaining, tStatus* status) override;
   void releaseFifoRegion(uint32_t fifo, uint64_t* region, tStatus* status) override;
   void unconfigureFifo(uint32_t fifo, tStatus* status) override;
-  void mapP2PSink(uint32_t fifo, uint64_t* size, void** address, void** ownerRecord, FpgaReleaseFunction* release,
-                  tStatus* status) override;
+  void mapP2PSink(uint32_t fifo, uint64_t* size, void** address, void** ownerRecord,
+                  FpgaMappedRegionReleaseFunction* release, tStatus* status) override;
   void getMemoryBlock(const char* name, uint64_t* size, void** address, void** ownerRecord,
                       FpgaReleaseFunction* release, tStatus* status) override;
   void getHmbInfo(const char* name, void* info0, void* info1, void* info2, void* info3, void* info4, void* info5,

@@ -262,7 +262,7 @@ void Session::getP2PEndpointId(uint32_t, int32_t*) { cverr::throwStatus(kErrorNo
 
 uint32_t Session::queryP2pFifo(uint32_t) { cverr::throwStatus(kErrorNotSupported); }
 
-void Session::mapP2PSink(uint32_t, uint64_t*, void**, void**, ReleaseFunction*) {
+void Session::mapP2PSink(uint32_t, uint64_t*, void**, void**, MappedRegionReleaseFunction*) {
   cverr::throwStatus(kErrorNotSupported);
 }
 

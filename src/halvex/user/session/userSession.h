@@ -22,6 +22,8 @@ namespace cvzeru::user {
 
 // Hands a host-visible resource back: called once with its owner record.
 using ReleaseFunction = void (*)(void* ownerRecord);
+// Hands a mapped region back: called once with its owner record and its key.
+using MappedRegionReleaseFunction = void (*)(void* ownerRecord, uint32_t key);
 
 class Session : private cvhtl::NonCopyableT<Session> {
  public:
@@ -44,7 +46,7 @@ class Session : private cvhtl::NonCopyableT<Session> {
   virtual void getP2PEndpointId(uint32_t fifo, int32_t* id);
   virtual uint32_t queryP2pFifo(uint32_t fifo);
   virtual void mapP2PSink(uint32_t fifo, uint64_t* size, void** address, void** ownerRecord,
-                          ReleaseFunction* release);
+                          MappedRegionReleaseFunction* release);
   // Host memory: each reference handed out keeps the board's manager alive
   // until its release function runs, beyond the session and the FPGA object.
   virtual void getMemoryBlock(const char* name, uint64_t* size, void** address, void** ownerRecord,
