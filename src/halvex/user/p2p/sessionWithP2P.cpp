@@ -75,16 +75,9 @@ void SessionWithP2P::mapP2PSink(uint32_t fifo, uint64_t* size, void** address, v
   if (!ownerRecord || !release) cverr::throwStatus(nCVBREMOS100::cvbremoerr_invalidParameter);
   ReadLockHolder reader(fpga().lock());
   const std::shared_ptr<P2PEndpointSession> endpoint = findEndpoint(fifo);
-  auto record = std::make_unique<MappedRegionOwner>(MappedRegionOwner{fpgaShared_.get(), fpgaShared_});
   endpoint->mapSink(size, address);
-  std::unique_ptr<IMappedRegionCleanup> cleanup;
-  try {
-    cleanup = std::make_unique<MappedP2PSinkCleanup>(endpoint, fpgaShared_);
-  } catch (...) {
-    // A window nobody would unmap would keep the sink from being mapped again.
-    endpoint->unmapSink();
-    throw;
-  }
+  std::unique_ptr<IMappedRegionCleanup> cleanup = std::make_unique<MappedP2PSinkCleanup>(endpoint, fpgaShared_);
+  auto record = std::make_unique<MappedRegionOwner>(MappedRegionOwner{fpgaShared_.get(), fpgaShared_});
   // A key already taken leaves the cleanup here, which unmaps again.
   fpga().registerMappedRegion(fifo, cleanup);
   *ownerRecord = record.release();
