@@ -1,6 +1,5 @@
 #include "cvmalenoostrau/source/session/sessionFactoryOstra.h"
 
-#include <mutex>
 #include <string>
 
 #include "cvmalenoostrau/source/session/attributeHandlerChain.h"
@@ -19,37 +18,17 @@ namespace cvmalenoostrau {
 
 SessionFactoryOstra::SessionFactoryOstra(DeviceManager& deviceManager, cvzeru::UlmoLibrary& ulmoLibrary,
                                          cvtrevoapi::TrevoBinding* routeClient, cvzeru::IAliasManager* aliasManager)
-    : deviceManager_(deviceManager), ulmoLibrary_(ulmoLibrary), routeClient_(routeClient), aliasManager_(aliasManager) {
-  cverr::ThrowingTStatus status;
-  fpgasMutex_.initialise(status);
-}
+    : deviceManager_(deviceManager), ulmoLibrary_(ulmoLibrary), routeClient_(routeClient), aliasManager_(aliasManager) {}
 
-std::shared_ptr<cvzeru::user::Fpga> SessionFactoryOstra::boardFpga(const std::string& interfacePath) {
-  try {
-    return deviceManager_.getDeviceEntry(interfacePath).second;
-  } catch (const cverr::ExceptionBase& failure) {
-    if (failure.code() != nCVBREMOS100::cvbremoerr_notLoaded) throw;
-  }
-  const std::shared_ptr<Proxy> proxy = deviceManager_.getInterfaceProxy(interfacePath);
-  const std::shared_ptr<cvzeru::user::Fpga::Proxy> live = proxy;
-  std::lock_guard lock(fpgasMutex_);
-  std::shared_ptr<cvzeru::user::Fpga> fpga = fpgas_[interfacePath].lock();
-  // A proxy opened anew belongs to a new FPGA object.
-  if (!fpga || fpga->getProxy() != live) {
-    fpga = std::make_shared<cvzeru::user::Fpga>(live);
-    fpgas_[interfacePath] = fpga;
-  }
-  return fpga;
-}
-
-// Every part shares the proxy the FPGA object was built on, so one open never
-// mixes two proxies of a board that was validated again in between.
+// Every part shares the proxy the FPGA object was built on: asking the manager
+// for the proxy a second time could hand out a renewed one, and one open would
+// then mix two proxies of the board.
 std::unique_ptr<cvzeru::user::Session> SessionFactoryOstra::createSession(
     const std::shared_ptr<cvzeru::DeviceInfo>& device, const char* bitfileText, const char* expectedSignature,
     uint32_t openFlags) {
   if (!device || !bitfileText) cverr::throwStatus(nCVBREMOS100::cvbremoerr_invalidParameter);
-  const std::shared_ptr<cvzeru::user::Fpga> fpga = boardFpga(device->interfacePath);
-  const std::shared_ptr<cvzeru::user::Fpga::Proxy> proxy = fpga->getProxy();
+  const auto [boardProxy, fpga] = deviceManager_.getDeviceEntry(device->interfacePath);
+  const std::shared_ptr<cvzeru::user::Fpga::Proxy> proxy = boardProxy;
   const std::shared_ptr<cvzeru::AttributeHandlerComposite> chain =
       buildAttributeHandlerChain(ulmoLibrary_, proxy, *device, routeClient_, aliasManager_);
   auto ioAccessor = std::make_shared<cvzeru::user::IoAccessorIoctl>(proxy);

@@ -3,11 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 
-#include "cvbremo/quarks/sync/tMutex.h"
 #include "cvtrevo/trevoBinding.h"
 #include "halvex/user/aliases/IAliasManager.h"
 #include "halvex/user/devicemanager/IDeviceManager.h"
@@ -25,8 +23,8 @@ class SessionFactoryOstra final : public cvzeru::ISessionFactory {
 
   static constexpr const char* kLibraryName = "libcvmalenoostrau.so";
 
-  // Nothing is owned; all outlive the factory. Without a route client the
-  // chains have no routing handler.
+  // Holds no state: nothing is owned and all outlive the factory. Without a
+  // route client the chains have no routing handler.
   SessionFactoryOstra(DeviceManager& deviceManager, cvzeru::UlmoLibrary& ulmoLibrary,
                       cvtrevoapi::TrevoBinding* routeClient = nullptr, cvzeru::IAliasManager* aliasManager = nullptr);
 
@@ -39,16 +37,10 @@ class SessionFactoryOstra final : public cvzeru::ISessionFactory {
   static const char* getLibraryName() { return kLibraryName; }
 
  private:
-  // The board's shared FPGA object from the device manager; while the manager
-  // makes none, the factory keeps one per board itself, on the live proxy.
-  std::shared_ptr<cvzeru::user::Fpga> boardFpga(const std::string& interfacePath);
-
   DeviceManager& deviceManager_;
   cvzeru::UlmoLibrary& ulmoLibrary_;
   cvtrevoapi::TrevoBinding* routeClient_;
   cvzeru::IAliasManager* aliasManager_;
-  nCVMALENOOSTRAU_24_0::nCVBREMO000::tMutex fpgasMutex_;
-  std::map<std::string, std::weak_ptr<cvzeru::user::Fpga>> fpgas_;
 };
 
 }  // namespace cvmalenoostrau

@@ -13,6 +13,7 @@
 #include "errors/statusCodes.h"
 #include "halvex/user/devicemanager/ICallbackVoid.h"
 #include "halvex/user/devicemanager/IDeviceManager.h"
+#include "halvex/user/devicemanager/boardFpga.h"
 #include "halvex/user/devicemanager/changeHandlerList.h"
 #include "halvex/user/devicemanager/deviceEntry.h"
 #include "halvex/user/devicemanager/deviceMapUpdate.h"
@@ -120,20 +121,24 @@ DeviceEntry<T>& DeviceManagerTemplate<T>::findEntryLocked(const std::string& int
 
 template <class T>
 std::shared_ptr<T> DeviceManagerTemplate<T>::getInterfaceProxy(const std::string& interfacePath) {
-  std::lock_guard lock(mapMutex_);
-  return leaseInterfaceProxy(findEntryLocked(interfacePath));
+  return getDeviceEntry(interfacePath).first;
 }
 
+// Made and kept under the map mutex, so two opens of one board never see two
+// FPGA objects for one valid proxy; a renewed proxy gets an FPGA object of its
+// own even while the old one lives on in its sessions.
 template <class T>
 typename DeviceManagerTemplate<T>::DeviceEntryPair DeviceManagerTemplate<T>::getDeviceEntry(
     const std::string& interfacePath) {
   std::lock_guard lock(mapMutex_);
   DeviceEntry<T>& entry = findEntryLocked(interfacePath);
-  std::shared_ptr<T> proxy = leaseInterfaceProxy(entry);
-  std::shared_ptr<user::Fpga> fpga = entry.fpga.lock();
-  // The board's FPGA object is made here once sessions exist; until then
-  // there is none to hand out.
-  if (!fpga) cverr::throwStatus(nCVBREMOS100::cvbremoerr_notLoaded);
+  bool reused = false;
+  std::shared_ptr<T> proxy = leaseInterfaceProxy(entry, &reused);
+  if (reused) {
+    if (std::shared_ptr<user::Fpga> live = entry.fpga.lock()) return {proxy, live};
+  }
+  std::shared_ptr<user::Fpga> fpga = makeBoardFpga(proxy);
+  entry.fpga = fpga;
   return {proxy, fpga};
 }
 
