@@ -27,7 +27,7 @@ std::unique_ptr<cvzeru::user::Session> SessionFactoryOstra::createSession(
     const std::shared_ptr<cvzeru::DeviceInfo>& device, const char* bitfileText, const char* expectedSignature,
     uint32_t openFlags) {
   if (!device || !bitfileText) cverr::throwStatus(nCVBREMOS100::cvbremoerr_invalidParameter);
-  const auto [boardProxy, fpga] = deviceManager_.getDeviceEntry(device->interfacePath);
+  const auto [boardProxy, fpga] = deviceManager_.getDeviceEntry(*device);
   const std::shared_ptr<cvzeru::user::Fpga::Proxy> proxy = boardProxy;
   const std::shared_ptr<cvzeru::AttributeHandlerComposite> chain =
       buildAttributeHandlerChain(ulmoLibrary_, proxy, *device, routeClient_, aliasManager_);
@@ -43,7 +43,7 @@ std::unique_ptr<cvzeru::user::Session> SessionFactoryOstra::createSession(
 cvzeru::IFpgaSessionTraditional* SessionFactoryOstra::createTraditionalSession(
     const std::shared_ptr<cvzeru::DeviceInfo>& device) {
   if (!device) cverr::throwStatus(nCVBREMOS100::cvbremoerr_invalidParameter);
-  const std::shared_ptr<Proxy> proxy = deviceManager_.getInterfaceProxy(device->interfacePath);
+  const std::shared_ptr<Proxy> proxy = deviceManager_.getInterfaceProxy(*device);
   std::shared_ptr<cvzeru::AttributeHandlerComposite> chain =
       buildAttributeHandlerChain(ulmoLibrary_, proxy, *device, routeClient_, aliasManager_);
   auto flash = std::make_shared<cvzeru::FlashManager>(proxy);

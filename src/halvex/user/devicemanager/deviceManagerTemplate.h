@@ -37,8 +37,6 @@ class DeviceManagerTemplate : public IDeviceManager<T>, public ICallbackVoid {
   DeviceInfoList listDevices(uint64_t* generation) override;
   void addChangeHandler(IChangeNotificationHandler* handler) override { handlers_.add(handler); }
   void removeChangeHandler(IChangeNotificationHandler* handler) override { handlers_.remove(handler); }
-  std::shared_ptr<T> getInterfaceProxy(const std::string& interfacePath) override;
-  DeviceEntryPair getDeviceEntry(const std::string& interfacePath) override;
 
   // Discovers again, updates the map, counts up and calls every handler.
   virtual void rescan();
@@ -52,10 +50,11 @@ class DeviceManagerTemplate : public IDeviceManager<T>, public ICallbackVoid {
   void stopObserver() { observer_->stopAndJoin(); }
 
  protected:
+  DeviceEntryPair findDeviceEntry(const std::string& interfacePath, const std::string* persistentToken) override;
   // The map part of a rescan; the caller holds the map mutex.
   void updateMapLocked();
   DeviceInfoList copyMapLocked() const;
-  DeviceEntry<T>& findEntryLocked(const std::string& interfacePath);
+  DeviceEntry<T>& findEntryLocked(const std::string& interfacePath, const std::string* persistentToken);
 
   const char* interfaceClassName_;
   DeviceMap<T> map_;
@@ -113,25 +112,23 @@ DeviceInfoList DeviceManagerTemplate<T>::copyMapLocked() const {
 }
 
 template <class T>
-DeviceEntry<T>& DeviceManagerTemplate<T>::findEntryLocked(const std::string& interfacePath) {
+DeviceEntry<T>& DeviceManagerTemplate<T>::findEntryLocked(const std::string& interfacePath,
+                                                          const std::string* persistentToken) {
   auto position = map_.find(interfacePath);
-  if (position == map_.end()) cverr::throwStatus(nCVBREMOS100::cvbremoerr_resourceNotFound);
+  const bool found = position != map_.end() &&
+                     (!persistentToken || position->second.info.persistentToken == *persistentToken);
+  if (!found) cverr::throwStatus(nCVBREMOS100::cvbremoerr_resourceNotFound);
   return position->second;
-}
-
-template <class T>
-std::shared_ptr<T> DeviceManagerTemplate<T>::getInterfaceProxy(const std::string& interfacePath) {
-  return getDeviceEntry(interfacePath).first;
 }
 
 // Made and kept under the map mutex, so two opens of one board never see two
 // FPGA objects for one valid proxy; a renewed proxy gets an FPGA object of its
 // own even while the old one lives on in its sessions.
 template <class T>
-typename DeviceManagerTemplate<T>::DeviceEntryPair DeviceManagerTemplate<T>::getDeviceEntry(
-    const std::string& interfacePath) {
+typename DeviceManagerTemplate<T>::DeviceEntryPair DeviceManagerTemplate<T>::findDeviceEntry(
+    const std::string& interfacePath, const std::string* persistentToken) {
   std::lock_guard lock(mapMutex_);
-  DeviceEntry<T>& entry = findEntryLocked(interfacePath);
+  DeviceEntry<T>& entry = findEntryLocked(interfacePath, persistentToken);
   bool reused = false;
   std::shared_ptr<T> proxy = leaseInterfaceProxy(entry, &reused);
   if (reused) {
