@@ -26,8 +26,7 @@ std::unique_ptr<cvtrevoapi::TrevoBinding> loadRouteClient() {
 std::unique_ptr<DeviceManager> startDeviceManager(cvzeru::UlmoLibrary& pxiLibrary) {
   auto manager = std::make_unique<DeviceManager>(kInterfaceClassName, modelNameIdentifier, pxiLibrary);
   if (pxiLibrary.loaded) manager->setPxiSession(std::make_unique<cvulmo::Session>(0, pxiLibrary));
-  manager->rescan();
-  manager->startObserver();
+  manager->start();
   return manager;
 }
 

@@ -17,6 +17,7 @@
 namespace {
 
 using Manager = cvmalenoostrau::DeviceManager;
+using Proxy = nCVMALENOOSTRAU_24_0::tInterfaceProxy_cvmalenoostra;
 
 class DeviceManagerOnBoards : public testing::Test {
  protected:
@@ -142,6 +143,34 @@ TEST_F(DeviceManagerOnBoards, TheObserverRescansWhenANodeArrives) {
   EXPECT_EQ(manager.listDevices(&generation).size(), 3u);
   EXPECT_GT(generation, 1u);
   manager.stopObserver();
+  cvsim::removeBoard("board2", cvsim::HotPlugOrder::treeFirst);
+}
+
+// A manager whose first scan is overtaken by a board's arrival.
+class OvertakenManager : public Manager {
+ public:
+  using Manager::Manager;
+  ~OvertakenManager() override { this->stopObserver(); }
+
+  cvzeru::DeviceEntryList<Proxy> discover() override {
+    cvzeru::DeviceEntryList<Proxy> found = Manager::discover();
+    if (!arrived_.exchange(true)) cvsim::addBoard(cvsim::defaultBoard(2));
+    return found;
+  }
+
+ private:
+  std::atomic<bool> arrived_{false};
+};
+
+TEST_F(DeviceManagerOnBoards, ABoardThatArrivesDuringTheFirstScanIsListed) {
+  OvertakenManager starting(cvmalenoostrau::kInterfaceClassName, names, pxi);
+  starting.start();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (starting.listDevices(nullptr).size() < 3 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(starting.listDevices(nullptr).size(), 3u);
+  starting.stopObserver();
   cvsim::removeBoard("board2", cvsim::HotPlugOrder::treeFirst);
 }
 

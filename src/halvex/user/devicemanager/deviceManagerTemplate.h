@@ -28,7 +28,7 @@ class DeviceManagerTemplate : public IDeviceManager<T>, public ICallbackVoid {
   using typename IDeviceManager<T>::DeviceEntryPair;
 
   // Throws -52003 when a mutex cannot be made. Scans nothing: the creator
-  // rescans once and then starts the observer.
+  // calls start.
   explicit DeviceManagerTemplate(const char* interfaceClassName);
   // Derived managers stop the observer in their own destructor already.
   ~DeviceManagerTemplate() override { stopObserver(); }
@@ -46,6 +46,12 @@ class DeviceManagerTemplate : public IDeviceManager<T>, public ICallbackVoid {
 
   // Runs rescans on the observer thread from now on.
   void startObserver() { observer_->start(this); }
+  // The first scan, the observer already watching: a board that arrives
+  // while the scan runs is then found by the observer's rescan.
+  void start() {
+    startObserver();
+    rescan();
+  }
   // Nothing may rescan into a manager that is being torn down.
   void stopObserver() { observer_->stopAndJoin(); }
 
