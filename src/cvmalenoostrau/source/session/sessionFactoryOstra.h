@@ -8,6 +8,7 @@
 
 #include "cvtrevo/trevoBinding.h"
 #include "halvex/user/aliases/IAliasManager.h"
+#include "halvex/user/attributes/attributeHandlerComposite.h"
 #include "halvex/user/devicemanager/IDeviceManager.h"
 #include "halvex/user/fpga/fpga.h"
 #include "halvex/user/session/ISessionFactory.h"
@@ -37,6 +38,10 @@ class SessionFactoryOstra final : public cvzeru::ISessionFactory {
   static const char* getLibraryName() { return kLibraryName; }
 
  private:
+  // A board that is not wholly there while its chain is built: -52006.
+  std::shared_ptr<cvzeru::AttributeHandlerComposite> buildChainOnBoard(const std::shared_ptr<Proxy>& proxy,
+                                                                       const cvzeru::DeviceInfo& device);
+
   DeviceManager& deviceManager_;
   cvzeru::UlmoLibrary& ulmoLibrary_;
   cvtrevoapi::TrevoBinding* routeClient_;
