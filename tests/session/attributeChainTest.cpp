@@ -113,5 +113,51 @@ TEST_F(AttributeChain, TheFlashStore) {
   EXPECT_EQ(codeOf([&] { flash.getFlashValue(); }), -52008);
 }
 
+// A board whose tree lacks what the chain needs fails the build; board 0 gets
+// each property back afterwards.
+TEST_F(AttributeChain, ConstructionFailsWithoutTheBoardsIdentity) {
+  const cvsim::BoardConfig defaults = cvsim::defaultBoard(0);
+  const struct {
+    bool busGroup;
+    const char* name;
+    bool empty;
+    int32_t code;
+  } cases[] = {
+      {false, "serialNumber", false, -63196},        {false, "serialNumber", true, -63196},
+      {false, "zeruProductName", false, -63196},     {false, "zeruFpgaTargetClass", true, -63196},
+      {true, "busType", false, -52006},              {true, "pciVendorID", false, -52006},
+      {true, "pciDeviceID", false, -52006},          {true, "pciFunctionNumber", false, -52006},
+  };
+  for (const auto& c : cases) {
+    if (c.busGroup) {
+      cvsim::removeBusProperty(kBoard, c.name);
+    } else if (c.empty) {
+      cvsim::setDeviceProperty(kBoard, c.name, cvsim::PropertyBytes{});
+    } else {
+      cvsim::removeDeviceProperty(kBoard, c.name);
+    }
+    EXPECT_EQ(codeOf([&] { cvmalenoostrau::buildAttributeHandlerChain(*plugin()->pxiLibrary, proxy, *device); }),
+              c.code)
+        << c.name << (c.empty ? " empty" : " missing");
+    if (c.busGroup) {
+      cvsim::setBusProperty(kBoard, c.name, defaults.busProperties.at(c.name));
+    } else {
+      cvsim::setDeviceProperty(kBoard, c.name, defaults.deviceProperties.at(c.name));
+    }
+  }
+  EXPECT_EQ(codeOf([&] { cvmalenoostrau::buildAttributeHandlerChain(*plugin()->pxiLibrary, proxy, *device); }), 0);
+}
+
+// Without the PXI library the chassis ids are still claimed, as unknown.
+TEST_F(AttributeChain, ThePxiHandlerWithoutItsLibrary) {
+  cverr::Status absent{-52005};
+  cvzeru::UlmoLibrary noPxi(absent);
+  ASSERT_FALSE(noPxi.loaded);
+  chain = cvmalenoostrau::buildAttributeHandlerChain(noPxi, proxy, *device);
+  for (uint32_t id : {27u, 28u, 30u}) EXPECT_EQ(number(id), 0xFFFFFFFFu) << id;
+  EXPECT_EQ(text(5), "");
+  EXPECT_EQ(number(2), 0x3B21u) << "the rest of the chain answers as before";
+}
+
 }  // namespace
 }  // namespace sessiontest
