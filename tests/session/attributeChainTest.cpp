@@ -55,6 +55,15 @@ TEST_F(AttributeChain, TextPropertiesEndAtTheDriversNul) {
   EXPECT_EQ(text(4), "0x3B21");
 }
 
+// A text longer than the room usually given is read whole all the same.
+TEST_F(AttributeChain, ALongTextIsReadWhole) {
+  const std::string serial(300, 'A');
+  cvsim::setDeviceProperty(kBoard, "serialNumber", cvsim::textProperty(serial));
+  chain = cvmalenoostrau::buildAttributeHandlerChain(*plugin()->pxiLibrary, proxy, *device);
+  cvsim::setDeviceProperty(kBoard, "serialNumber", cvsim::defaultBoard(0).deviceProperties.at("serialNumber"));
+  EXPECT_EQ(text(18), serial);
+}
+
 TEST_F(AttributeChain, NumbersFromPropertiesFixedValuesAndTheChassis) {
   const struct {
     uint32_t id;
