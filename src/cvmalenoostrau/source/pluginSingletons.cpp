@@ -44,12 +44,6 @@ PluginSingletons buildPluginSingletons() {
                           std::move(aliasServices), std::move(sessionFactory)};
 }
 
-void destroyPluginSingletons(PluginSingletons& singletons) {
-  singletons.aliasServices.reset();
-  singletons.sessionFactory.reset();
-  singletons.deviceManager.reset();
-  singletons.routeClient.reset();
-  singletons.pxiLibrary.reset();
-}
+void destroyPluginSingletons(PluginSingletons& singletons) { resetInTeardownOrder(singletons); }
 
 }  // namespace cvmalenoostrau
