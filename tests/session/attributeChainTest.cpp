@@ -1,4 +1,6 @@
 // The device attributes a session's chain answers, on simulated boards.
+#include <thread>
+
 #include "cvmalenoostrau/source/session/attributeHandlerChain.h"
 #include "errors/exception.h"
 #include "halvex/user/flash/flashManager.h"
@@ -53,6 +55,18 @@ TEST_F(AttributeChain, TextPropertiesEndAtTheDriversNul) {
   EXPECT_EQ(text(19), "A");
   EXPECT_EQ(text(9), "");
   EXPECT_EQ(text(4), "0x3B21");
+}
+
+// Sessions of a board share its chain and may use it from several threads.
+TEST_F(AttributeChain, TheLegacyFlagIsSharedSafelyBetweenThreads) {
+  std::thread setter([&] {
+    for (uint32_t i = 0; i < 2000; ++i) {
+      bool handled = false;
+      chain->setU32Attribute(16, i & 1, &handled);
+    }
+  });
+  for (int i = 0; i < 2000; ++i) EXPECT_LE(number(16), 1u);
+  setter.join();
 }
 
 // A text longer than the room usually given is read whole all the same.
