@@ -10,6 +10,7 @@
 
 #include "cvmalenoostrau/include/IFpgaSessionTraditional.h"
 #include "errors/exception.h"
+#include "halvex/user/session/userSession.h"
 #include "sessionFixture.h"
 
 namespace sessiontest {
@@ -247,6 +248,25 @@ TEST_F(SessionOnBoards, ABoardNoLongerInTheDeviceMapOpensNothing) {
   Status status;
   session->readU32(kRegisterBase, false, &status);
   EXPECT_EQ(status.code, -52010);
+}
+
+// Sessions of one board share its FPGA object, and with it its lock, while
+// the driver accepts the interface; a renewed interface gets a new one.
+TEST_F(SessionOnBoards, SessionsOfABoardShareItsFpgaObject) {
+  const std::string text = sessionBitfile();
+  const std::unique_ptr<cvzeru::user::Session> first = factory()->createSession(board(), text.c_str(), kSignatureA, 0);
+  const std::unique_ptr<cvzeru::user::Session> second = factory()->createSession(board(), text.c_str(), kSignatureA, 0);
+  EXPECT_EQ(&first->fpga(), &second->fpga());
+  cvsim::setInterfaceValid(kBoard, false);
+  std::unique_ptr<cvzeru::user::Session> renewed;
+  try {
+    renewed = factory()->createSession(board(), text.c_str(), kSignatureA, 0);
+  } catch (...) {
+    cvsim::setInterfaceValid(kBoard, true);
+    throw;
+  }
+  cvsim::setInterfaceValid(kBoard, true);
+  EXPECT_NE(&renewed->fpga(), &first->fpga());
 }
 
 // A board that comes and goes in either order is, at some moments, only half
