@@ -4,17 +4,18 @@
 #include <atomic>
 #include <new>
 
-extern "C" {
-extern void* __dso_handle;
-int __cxa_atexit(void (*function)(void*), void* argument, void* dsoHandle);
-}
-
 #include "cvmalenoostrau/source/onceControl.h"
 #include "cvmalenoostrau/source/pluginMutex.h"
 #include "cvmalenoostrau/source/pluginSingletons.h"
 #include "errors/statusCodes.h"
 #include "errors/translateException.h"
 #include "halvex/user/devicelist/deviceList.h"
+
+// The runtime's exit registration, which ties a handler to a loaded object.
+extern "C" {
+extern void* __dso_handle;
+int __cxa_atexit(void (*function)(void*), void* argument, void* dsoHandle);
+}
 
 namespace cvmalenoostrau {
 namespace {

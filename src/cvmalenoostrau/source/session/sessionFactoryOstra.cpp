@@ -11,8 +11,8 @@
 #include "halvex/user/fpga/personalityConfigurer.h"
 #include "halvex/user/legacy/FpgaSessionTraditional.h"
 #include "halvex/user/p2p/sessionWithP2P.h"
-#include "halvex/user/session/basics/sessionStatusCodes.h"
 #include "halvex/user/session/basics/ioAccessor.h"
+#include "halvex/user/session/basics/sessionStatusCodes.h"
 #include "halvex/user/session/userSession.h"
 
 namespace cvmalenoostrau {
