@@ -8,9 +8,11 @@
 #include <thread>
 #include <vector>
 
+#include "cvmalenoostrau/include/IFpgaSession.h"
 #include "cvsim/control.h"
 #include "plugin/pluginFixture.h"
 #include "plugin/recordingHandler.h"
+#include "session/sessionBitfiles.h"
 
 namespace plugintest {
 namespace {
@@ -146,6 +148,72 @@ TEST_F(HotPlug, ABoardAtANewPathLeavesNoGhost) {
   for (uint32_t i = 0; i < list->getCount(); ++i) tokens.insert(device(i)->getPersistentToken());
   EXPECT_EQ(tokens.size(), list->getCount()) << "every board is listed once";
 }
+
+// A device object held across a hot-plug still names its board by token: once
+// that board has left its node path, whether the path is gone or another board
+// took it over, the device refuses to reach whatever is there now.
+struct HeldDeviceCase {
+  const char* name;
+  bool takenOver;
+};
+
+class HeldDevice : public HotPlug, public testing::WithParamInterface<HeldDeviceCase> {
+ protected:
+  // The newcomer goes; the defaults are put back after.
+  void TearDown() override {
+    if (GetParam().takenOver) unplug("board0");
+    HotPlug::TearDown();
+  }
+};
+
+TEST_P(HeldDevice, RefusesTheBoardNoLongerAtItsPath) {
+  cvzeru::IDevice* held = deviceWithToken("Slot=2");
+  ASSERT_NE(held, nullptr);
+  unplug("board0");
+  if (GetParam().takenOver) {
+    cvsim::BoardConfig newcomer = cvsim::defaultBoard(3);
+    newcomer.name = "board0";
+    cvsim::addBoard(newcomer);
+  }
+  // A second list shows when the manager has seen it all.
+  cvzeru::IDeviceList* watcher = nullptr;
+  ASSERT_EQ(plugin.getInterface(0, &watcher), 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const char* expected = GetParam().takenOver ? "Slot=5" : nullptr;
+  for (;;) {
+    nCVBREMOS100::tStatus status;
+    watcher->refresh(&status);
+    bool hasOld = false;
+    bool hasNew = false;
+    for (uint32_t i = 0; i < watcher->getCount(); ++i) {
+      const std::string token = watcher->getDevice(i, 0, &status)->getPersistentToken();
+      hasOld = hasOld || token.find("Slot=2") != std::string::npos;
+      hasNew = hasNew || (expected && token.find(expected) != std::string::npos);
+    }
+    if (!hasOld && hasNew == (expected != nullptr)) break;
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the manager never saw the hot-plug";
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  watcher->release();
+
+  nCVBREMOS100::tStatus setStatus;
+  held->setResourceNumber(5, &setStatus);
+  EXPECT_EQ(setStatus.code, -52006);
+  EXPECT_EQ(held->getResourceNumber(), 0xFFFFFFFFu);
+  nCVBREMOS100::tStatus openStatus;
+  cvzeru::IFpgaSession* session = held->openFpgaSession(6, &openStatus);
+  ASSERT_NE(session, nullptr) << "nothing is done to the board before open";
+  const std::string bitfile = sessiontest::sessionBitfile();
+  session->open(bitfile.c_str(), sessiontest::kSignatureA, 0x40000000, &openStatus);
+  EXPECT_EQ(openStatus.code, -52006);
+  session->release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldDevice,
+                         testing::Values(HeldDeviceCase{"PathGone", false}, HeldDeviceCase{"PathTakenOver", true}),
+                         [](const testing::TestParamInfo<HeldDeviceCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // The driver may publish a board's node before or after its tree, and take
 // them away in either order; the list must end up right in every case.

@@ -6,7 +6,8 @@ cv_test(NAME plugin
           ${CMAKE_CURRENT_LIST_DIR}/routeClientBindingTest.cpp ${CMAKE_CURRENT_LIST_DIR}/hostInterfaceSlotsTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/pluginHost.cpp ${CMAKE_CURRENT_LIST_DIR}/processCensus.cpp
           ${CMAKE_CURRENT_LIST_DIR}/childProcess.cpp ${CMAKE_CURRENT_LIST_DIR}/sandboxBoards.cpp
-  DEPS cvsim_gtest_main cv_cvtrevo cv_pxiquery cv_errors ${CMAKE_DL_LIBS}
+          ${CMAKE_CURRENT_LIST_DIR}/hostExitTest.cpp
+  DEPS cvsim_gtest_main cv_cvtrevo cv_pxiquery cv_bitfilegen cv_errors ${CMAKE_DL_LIBS}
   LABELS threads
   NO_MAIN)
 target_compile_definitions(test_plugin PRIVATE CV_PLUGIN_PATH="$<TARGET_SONAME_FILE:cvmalenoostrau>")

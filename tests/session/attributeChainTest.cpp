@@ -1,4 +1,6 @@
 // The device attributes a session's chain answers, on simulated boards.
+#include <thread>
+
 #include "cvmalenoostrau/source/session/attributeHandlerChain.h"
 #include "errors/exception.h"
 #include "halvex/user/flash/flashManager.h"
@@ -53,6 +55,27 @@ TEST_F(AttributeChain, TextPropertiesEndAtTheDriversNul) {
   EXPECT_EQ(text(19), "A");
   EXPECT_EQ(text(9), "");
   EXPECT_EQ(text(4), "0x3B21");
+}
+
+// Sessions of a board share its chain and may use it from several threads.
+TEST_F(AttributeChain, TheLegacyFlagIsSharedSafelyBetweenThreads) {
+  std::thread setter([&] {
+    for (uint32_t i = 0; i < 2000; ++i) {
+      bool handled = false;
+      chain->setU32Attribute(16, i & 1, &handled);
+    }
+  });
+  for (int i = 0; i < 2000; ++i) EXPECT_LE(number(16), 1u);
+  setter.join();
+}
+
+// A text longer than the room usually given is read whole all the same.
+TEST_F(AttributeChain, ALongTextIsReadWhole) {
+  const std::string serial(300, 'A');
+  cvsim::setDeviceProperty(kBoard, "serialNumber", cvsim::textProperty(serial));
+  chain = cvmalenoostrau::buildAttributeHandlerChain(*plugin()->pxiLibrary, proxy, *device);
+  cvsim::setDeviceProperty(kBoard, "serialNumber", cvsim::defaultBoard(0).deviceProperties.at("serialNumber"));
+  EXPECT_EQ(text(18), serial);
 }
 
 TEST_F(AttributeChain, NumbersFromPropertiesFixedValuesAndTheChassis) {
@@ -111,6 +134,52 @@ TEST_F(AttributeChain, TheFlashStore) {
   EXPECT_EQ(codeOf([&] { flash.getFlashValue(); }), -63193);
   cvsim::injectDriverStatus(0x80208334, -52008);
   EXPECT_EQ(codeOf([&] { flash.getFlashValue(); }), -52008);
+}
+
+// A board whose tree lacks what the chain needs fails the build; board 0 gets
+// each property back afterwards.
+TEST_F(AttributeChain, ConstructionFailsWithoutTheBoardsIdentity) {
+  const cvsim::BoardConfig defaults = cvsim::defaultBoard(0);
+  const struct {
+    bool busGroup;
+    const char* name;
+    bool empty;
+    int32_t code;
+  } cases[] = {
+      {false, "serialNumber", false, -63196},        {false, "serialNumber", true, -63196},
+      {false, "zeruProductName", false, -63196},     {false, "zeruFpgaTargetClass", true, -63196},
+      {true, "busType", false, -52006},              {true, "pciVendorID", false, -52006},
+      {true, "pciDeviceID", false, -52006},          {true, "pciFunctionNumber", false, -52006},
+  };
+  for (const auto& c : cases) {
+    if (c.busGroup) {
+      cvsim::removeBusProperty(kBoard, c.name);
+    } else if (c.empty) {
+      cvsim::setDeviceProperty(kBoard, c.name, cvsim::PropertyBytes{});
+    } else {
+      cvsim::removeDeviceProperty(kBoard, c.name);
+    }
+    EXPECT_EQ(codeOf([&] { cvmalenoostrau::buildAttributeHandlerChain(*plugin()->pxiLibrary, proxy, *device); }),
+              c.code)
+        << c.name << (c.empty ? " empty" : " missing");
+    if (c.busGroup) {
+      cvsim::setBusProperty(kBoard, c.name, defaults.busProperties.at(c.name));
+    } else {
+      cvsim::setDeviceProperty(kBoard, c.name, defaults.deviceProperties.at(c.name));
+    }
+  }
+  EXPECT_EQ(codeOf([&] { cvmalenoostrau::buildAttributeHandlerChain(*plugin()->pxiLibrary, proxy, *device); }), 0);
+}
+
+// Without the PXI library the chassis ids are still claimed, as unknown.
+TEST_F(AttributeChain, ThePxiHandlerWithoutItsLibrary) {
+  cverr::Status absent{-52005};
+  cvzeru::UlmoLibrary noPxi(absent);
+  ASSERT_FALSE(noPxi.loaded);
+  chain = cvmalenoostrau::buildAttributeHandlerChain(noPxi, proxy, *device);
+  for (uint32_t id : {27u, 28u, 30u}) EXPECT_EQ(number(id), 0xFFFFFFFFu) << id;
+  EXPECT_EQ(text(5), "");
+  EXPECT_EQ(number(2), 0x3B21u) << "the rest of the chain answers as before";
 }
 
 }  // namespace

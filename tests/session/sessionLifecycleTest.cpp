@@ -1,9 +1,16 @@
 // Open, clone, replace and close as a host does them, on simulated boards.
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <unistd.h>
+#include <map>
+#include <thread>
 
+#include "cvmalenoostrau/include/IFpgaSessionTraditional.h"
+#include "errors/exception.h"
+#include "halvex/user/session/userSession.h"
 #include "sessionFixture.h"
 
 namespace sessiontest {
@@ -241,6 +248,88 @@ TEST_F(SessionOnBoards, ABoardNoLongerInTheDeviceMapOpensNothing) {
   Status status;
   session->readU32(kRegisterBase, false, &status);
   EXPECT_EQ(status.code, -52010);
+}
+
+// Sessions of one board share its FPGA object, and with it its lock, while
+// the driver accepts the interface; a renewed interface gets a new one.
+TEST_F(SessionOnBoards, SessionsOfABoardShareItsFpgaObject) {
+  const std::string text = sessionBitfile();
+  const std::unique_ptr<cvzeru::user::Session> first = factory()->createSession(board(), text.c_str(), kSignatureA, 0);
+  const std::unique_ptr<cvzeru::user::Session> second = factory()->createSession(board(), text.c_str(), kSignatureA, 0);
+  EXPECT_EQ(&first->fpga(), &second->fpga());
+  cvsim::setInterfaceValid(kBoard, false);
+  std::unique_ptr<cvzeru::user::Session> renewed;
+  try {
+    renewed = factory()->createSession(board(), text.c_str(), kSignatureA, 0);
+  } catch (...) {
+    cvsim::setInterfaceValid(kBoard, true);
+    throw;
+  }
+  cvsim::setInterfaceValid(kBoard, true);
+  EXPECT_NE(&renewed->fpga(), &first->fpga());
+}
+
+// A board that comes and goes in either order is, at some moments, only half
+// published; an open or a legacy session then meets a board that is not fully
+// there, and is refused as that, never as an internal error.
+TEST_F(SessionOnBoards, OpensDuringHotPlugSucceedOrFindNoBoard) {
+  cvsim::addBoard(cvsim::defaultBoard(3));
+  ASSERT_TRUE(eventually([&] {
+    for (const auto& device : plugin()->deviceManager->listDevices(nullptr))
+      if (device->interfacePath.find("/board3\\") != std::string::npos) return true;
+    return false;
+  }));
+  const std::shared_ptr<cvzeru::DeviceInfo> held = board("board3");
+  const std::string text = sessionBitfile(sessionSpec("PXIe-4526K"));
+  std::atomic<bool> plugging{true};
+  std::thread plugger([&] {
+    for (int round = 0; round < 1000; ++round) {
+      const auto order = round % 2 ? cvsim::HotPlugOrder::treeFirst : cvsim::HotPlugOrder::nodeFirst;
+      cvsim::removeBoard("board3", order);
+      cvsim::addBoard(cvsim::defaultBoard(3), round % 3 ? order : cvsim::HotPlugOrder::treeFirst);
+    }
+    plugging = false;
+  });
+  std::map<int32_t, int> codes;
+  while (plugging.load()) {
+    SessionPointer session = holdSession(new cvzeru::FpgaSession(held, factory().get()));
+    ++codes[openCode(*session, text, kAsText)];
+    try {
+      factory()->createTraditionalSession(held)->release();
+      ++codes[0];
+    } catch (const cverr::ExceptionBase& failure) {
+      ++codes[failure.code()];
+    }
+  }
+  plugger.join();
+  for (const auto& [code, count] : codes) {
+    EXPECT_TRUE(code == 0 || code == -52006) << count << " times " << code;
+  }
+  cvsim::removeBoard("board3", cvsim::HotPlugOrder::treeFirst);
+}
+
+// Fully there but without a routing interface of its own: that stays the
+// board's own fault, not a board that is missing.
+TEST_F(SessionOnBoards, ABoardWithoutItsRoutingInterfaceIsAnInternalError) {
+  cvsim::BoardConfig lone = cvsim::defaultBoard(3);
+  lone.routingInterface = false;
+  cvsim::addBoard(lone);
+  std::shared_ptr<cvzeru::DeviceInfo> device;
+  ASSERT_TRUE(eventually([&] {
+    for (const auto& listed : plugin()->deviceManager->listDevices(nullptr))
+      if (listed->interfacePath.find("/board3\\") != std::string::npos) device = listed;
+    return device != nullptr;
+  }));
+  cvmalenoostrau::SessionFactoryOstra& routed = *plugin()->sessionFactory;
+  SessionPointer session = holdSession(new cvzeru::FpgaSession(device, &routed));
+  EXPECT_EQ(openCode(*session, sessionBitfile(sessionSpec("PXIe-4526K")), kAsText), -52003);
+  try {
+    routed.createTraditionalSession(device)->release();
+    ADD_FAILURE() << "a legacy session needs the routing interface too";
+  } catch (const cverr::ExceptionBase& failure) {
+    EXPECT_EQ(failure.code(), -52003);
+  }
+  cvsim::removeBoard("board3", cvsim::HotPlugOrder::treeFirst);
 }
 
 }  // namespace

@@ -11,6 +11,12 @@
 #include "errors/translateException.h"
 #include "halvex/user/devicelist/deviceList.h"
 
+// The runtime's exit registration, which ties a handler to a loaded object.
+extern "C" {
+extern void* __dso_handle;
+int __cxa_atexit(void (*function)(void*), void* argument, void* dsoHandle);
+}
+
 namespace cvmalenoostrau {
 namespace {
 
@@ -36,6 +42,23 @@ struct OnceControlExitHook {
   ~OnceControlExitHook() { undoOnce(onceControl); }
 } onceControlExitHook;
 
+// A host that ends the process while it holds an initialisation would leave
+// the singletons to static destruction, after the outside libraries they call
+// are gone and with their threads still running. Tied to this library's
+// handle, so an unload runs it too; it finds nothing to do once the count is 0.
+void teardownAtExit(void*) {
+  PluginMutexHolder* holder = pluginMutex.load();
+  if (!holder) return;
+  PluginLock lock(*holder);
+  if (referenceCount.load() <= 0) return;
+  referenceCount.store(0);
+  destroyPluginSingletons(singletons);
+}
+
+// Registered after every build, so that it runs before the exit handlers of
+// the outside libraries that the build loaded.
+void registerTeardownAtExit() { __cxa_atexit(teardownAtExit, nullptr, &__dso_handle); }
+
 int32_t lowWord(const tStatus& status) { return static_cast<int32_t>(status.code); }
 
 }  // namespace
@@ -51,7 +74,10 @@ extern "C" __attribute__((visibility("default"))) int32_t cvzeru_initializePlugi
   if (!holder) return nCVBREMOS100::cvbremoerr_internalError;
   try {
     PluginLock lock(*holder);
-    if (referenceCount.load() == 0) singletons = buildPluginSingletons();
+    if (referenceCount.load() == 0) {
+      singletons = buildPluginSingletons();
+      registerTeardownAtExit();
+    }
     referenceCount.fetch_add(1);
   } catch (...) {
     cverr::translateExceptionToStatus(status, __FILE__, __LINE__);

@@ -26,8 +26,7 @@ std::unique_ptr<cvtrevoapi::TrevoBinding> loadRouteClient() {
 std::unique_ptr<DeviceManager> startDeviceManager(cvzeru::UlmoLibrary& pxiLibrary) {
   auto manager = std::make_unique<DeviceManager>(kInterfaceClassName, modelNameIdentifier, pxiLibrary);
   if (pxiLibrary.loaded) manager->setPxiSession(std::make_unique<cvulmo::Session>(0, pxiLibrary));
-  manager->rescan();
-  manager->startObserver();
+  manager->start();
   return manager;
 }
 
@@ -45,12 +44,6 @@ PluginSingletons buildPluginSingletons() {
                           std::move(aliasServices), std::move(sessionFactory)};
 }
 
-void destroyPluginSingletons(PluginSingletons& singletons) {
-  singletons.aliasServices.reset();
-  singletons.sessionFactory.reset();
-  singletons.deviceManager.reset();
-  singletons.routeClient.reset();
-  singletons.pxiLibrary.reset();
-}
+void destroyPluginSingletons(PluginSingletons& singletons) { resetInTeardownOrder(singletons); }
 
 }  // namespace cvmalenoostrau

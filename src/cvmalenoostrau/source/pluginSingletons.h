@@ -32,4 +32,14 @@ PluginSingletons buildPluginSingletons();
 // Destroys the singletons in their teardown order.
 void destroyPluginSingletons(PluginSingletons& singletons);
 
+// The teardown order: each goes before what it uses, the libraries last.
+template <class Singletons>
+void resetInTeardownOrder(Singletons& singletons) {
+  singletons.aliasServices.reset();
+  singletons.sessionFactory.reset();
+  singletons.deviceManager.reset();
+  singletons.routeClient.reset();
+  singletons.pxiLibrary.reset();
+}
+
 }  // namespace cvmalenoostrau

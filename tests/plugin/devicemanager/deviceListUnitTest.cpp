@@ -9,6 +9,8 @@
 #include "errors/tStatus.h"
 #include "halvex/user/aliases/IAliasManager.h"
 #include "halvex/user/devicelist/deviceList.h"
+#include "halvex/user/session/ISessionFactory.h"
+#include "halvex/user/session/userSession.h"
 
 namespace {
 
@@ -103,6 +105,71 @@ TEST(DeviceUnit, ANullAliasIsRefusedWithOrWithoutAStatusRecord) {
   EXPECT_EQ(status.code, -52005);
   EXPECT_EQ(aliases.setCalls, 0);
   EXPECT_STREQ(device.getAlias(), "Kept");
+}
+
+// A session factory that cannot make the legacy session a read needs.
+class FailingSessionFactory : public cvzeru::ISessionFactory {
+ public:
+  int legacyCalls = 0;
+  std::unique_ptr<cvzeru::user::Session> createSession(const std::shared_ptr<cvzeru::DeviceInfo>&, const char*,
+                                                       const char*, uint32_t) override {
+    cverr::throwStatus(-52006);
+  }
+  cvzeru::IFpgaSessionTraditional* createTraditionalSession(const std::shared_ptr<cvzeru::DeviceInfo>&) override {
+    ++legacyCalls;
+    cverr::throwStatus(-52006);
+  }
+};
+
+TEST(DeviceUnit, AFailedResourceNumberReadIsNotCachedAndAFailedSetIsReported) {
+  FailingSessionFactory factory;
+  cvzeru::Device device(board("Model=A;Chassis=1;Slot=2"), &factory, nullptr, nullptr);
+  EXPECT_EQ(device.getResourceNumber(), 0xFFFFFFFFu);
+  EXPECT_EQ(device.getResourceNumber(), 0xFFFFFFFFu);
+  EXPECT_EQ(factory.legacyCalls, 2) << "the next read asks again";
+  nCVBREMOS100::tStatus status;
+  device.setResourceNumber(4, &status);
+  EXPECT_EQ(status.code, -52006);
+  EXPECT_EQ(device.getResourceNumber(), 0xFFFFFFFFu) << "a refused value is not answered from the cache";
+}
+
+// The alias manager's answers, one after the other, on one device.
+class ScriptedAliasManager : public CountingAliasManager {
+ public:
+  int32_t failWith = 0;
+  std::string alias;
+  std::string getAlias(const cvzeru::DeviceInfo&) override {
+    if (failWith) cverr::throwStatus(failWith);
+    return alias;
+  }
+};
+
+TEST(DeviceUnit, GetAliasAnswersNullWithoutAliasSupportAndKeepsTheLastTextOnOtherFailures) {
+  ScriptedAliasManager aliases;
+  cvzeru::Device device(board("Model=A;Chassis=1;Slot=2"), nullptr, &aliases, nullptr);
+  struct Step {
+    int32_t failWith;
+    std::string alias;
+    const char* expected;
+  };
+  const Step steps[] = {
+      {-52008, "", ""},          // nothing kept yet
+      {0, "Bench", "Bench"},     // a fresh answer
+      {-52008, "", "Bench"},     // the text kept from before
+      {-63193, "", nullptr},     // aliases not supported
+      {0, "", ""},               // no alias any more
+  };
+  for (const Step& step : steps) {
+    aliases.failWith = step.failWith;
+    aliases.alias = step.alias;
+    const char* answer = device.getAlias();
+    if (!step.expected) {
+      EXPECT_EQ(answer, nullptr) << step.failWith;
+    } else {
+      ASSERT_NE(answer, nullptr) << step.failWith;
+      EXPECT_STREQ(answer, step.expected) << step.failWith;
+    }
+  }
 }
 
 }  // namespace

@@ -2,17 +2,22 @@
 // counter, the shared proxies and the observer's rescans.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <map>
 #include <thread>
+#include <vector>
 
 #include "cvmalenoostrau/source/pciModelNameIdentifierCodegen.h"
 #include "cvmalenoostrau/source/pluginSingletons.h"
 #include "cvsim/control.h"
 #include "errors/exception.h"
+#include "halvex/user/fpga/fpga.h"
 
 namespace {
 
 using Manager = cvmalenoostrau::DeviceManager;
+using Proxy = nCVMALENOOSTRAU_24_0::tInterfaceProxy_cvmalenoostra;
 
 class DeviceManagerOnBoards : public testing::Test {
  protected:
@@ -61,6 +66,61 @@ TEST_F(DeviceManagerOnBoards, SessionsOfABoardShareOneProxyWhileItIsValid) {
   EXPECT_NE(manager.getInterfaceProxy(path), nullptr);
 }
 
+TEST_F(DeviceManagerOnBoards, SessionsOfABoardShareOneFpgaObjectUntilTheInterfaceIsRenewed) {
+  manager.rescan();
+  const std::string path = manager.listDevices(nullptr)[0]->interfacePath;
+  const Manager::DeviceEntryPair first = manager.getDeviceEntry(path);
+  const Manager::DeviceEntryPair second = manager.getDeviceEntry(path);
+  ASSERT_NE(first.second, nullptr);
+  EXPECT_EQ(second.first, first.first);
+  EXPECT_EQ(second.second, first.second);
+  EXPECT_EQ(first.second->getProxy(), first.first) << "the FPGA object is made on the proxy handed out with it";
+
+  cvsim::setInterfaceValid("board0", false);
+  const Manager::DeviceEntryPair renewed = manager.getDeviceEntry(path);
+  cvsim::setInterfaceValid("board0", true);
+  EXPECT_NE(renewed.first, first.first);
+  EXPECT_NE(renewed.second, first.second) << "a renewed interface gets an FPGA object of its own";
+  EXPECT_EQ(renewed.second->getProxy(), renewed.first);
+  EXPECT_EQ(manager.getDeviceEntry(path).second, renewed.second);
+}
+
+// Opens race a validity that flips: whatever they got, one proxy never comes
+// with two FPGA objects, and every FPGA object is on the proxy it came with.
+TEST_F(DeviceManagerOnBoards, ConcurrentOpensNeverSplitABoardOverTwoFpgaObjects) {
+  manager.rescan();
+  const std::string path = manager.listDevices(nullptr)[0]->interfacePath;
+  constexpr int kRounds = 40;
+  constexpr int kOpeners = 3;
+  constexpr int kOpensPerThread = 20;
+  for (int round = 0; round < kRounds; ++round) {
+    std::atomic<bool> going{true};
+    std::thread flipper([&] {
+      for (bool valid = false; going.load(); valid = !valid) cvsim::setInterfaceValid("board0", valid);
+    });
+    std::vector<std::vector<Manager::DeviceEntryPair>> got(kOpeners);
+    std::vector<std::thread> openers;
+    for (int i = 0; i < kOpeners; ++i) {
+      openers.emplace_back([&, i] {
+        for (int n = 0; n < kOpensPerThread; ++n) got[i].push_back(manager.getDeviceEntry(path));
+      });
+    }
+    for (std::thread& opener : openers) opener.join();
+    going = false;
+    flipper.join();
+    cvsim::setInterfaceValid("board0", true);
+
+    std::map<const void*, const void*> fpgaOfProxy;
+    for (const auto& pairs : got) {
+      for (const auto& [proxy, fpga] : pairs) {
+        ASSERT_EQ(fpga->getProxy(), proxy) << "round " << round;
+        const auto [known, inserted] = fpgaOfProxy.try_emplace(proxy.get(), fpga.get());
+        ASSERT_EQ(known->second, fpga.get()) << "round " << round << ": one proxy, two FPGA objects";
+      }
+    }
+  }
+}
+
 TEST_F(DeviceManagerOnBoards, AnUnknownPathIsNotFound) {
   manager.rescan();
   try {
@@ -83,6 +143,34 @@ TEST_F(DeviceManagerOnBoards, TheObserverRescansWhenANodeArrives) {
   EXPECT_EQ(manager.listDevices(&generation).size(), 3u);
   EXPECT_GT(generation, 1u);
   manager.stopObserver();
+  cvsim::removeBoard("board2", cvsim::HotPlugOrder::treeFirst);
+}
+
+// A manager whose first scan is overtaken by a board's arrival.
+class OvertakenManager : public Manager {
+ public:
+  using Manager::Manager;
+  ~OvertakenManager() override { this->stopObserver(); }
+
+  cvzeru::DeviceEntryList<Proxy> discover() override {
+    cvzeru::DeviceEntryList<Proxy> found = Manager::discover();
+    if (!arrived_.exchange(true)) cvsim::addBoard(cvsim::defaultBoard(2));
+    return found;
+  }
+
+ private:
+  std::atomic<bool> arrived_{false};
+};
+
+TEST_F(DeviceManagerOnBoards, ABoardThatArrivesDuringTheFirstScanIsListed) {
+  OvertakenManager starting(cvmalenoostrau::kInterfaceClassName, names, pxi);
+  starting.start();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (starting.listDevices(nullptr).size() < 3 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(starting.listDevices(nullptr).size(), 3u);
+  starting.stopObserver();
   cvsim::removeBoard("board2", cvsim::HotPlugOrder::treeFirst);
 }
 

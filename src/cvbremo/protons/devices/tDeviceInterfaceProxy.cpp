@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,6 +24,13 @@ constexpr uint32_t kWindowIndexModulus = 65536;
 tDeviceInterfaceProxy::~tDeviceInterfaceProxy() { tDeviceInterfaceProxy::close(); }
 
 bool tDeviceInterfaceProxy::isOpen() const { return fd_ != -1; }
+
+bool tDeviceInterfaceProxy::isStillAt(const char* path) const {
+  struct stat opened {};
+  struct stat named {};
+  if (fd_ == -1 || ::fstat(fd_, &opened) != 0 || ::stat(path, &named) != 0) return false;
+  return opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
 
 void tDeviceInterfaceProxy::open(const char* path, tStatus* status) { open(path, *status); }
 

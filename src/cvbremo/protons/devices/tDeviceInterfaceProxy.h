@@ -28,6 +28,9 @@ class tDeviceInterfaceProxy : public virtual iInterfaceProxy {
   void unmap(tMapping& mapping) override;
 
   virtual bool isOpen() const;
+  // Whether `path` still names the node this proxy opened: false once the
+  // node went, also when a board that came back since made it anew.
+  bool isStillAt(const char* path) const;
   // Same as the other open, for callers that hold their status by pointer.
   virtual void open(const char* path, nCVBREMOS100::tStatus* status);
   // Opens the node read-write; on failure the proxy stays closed.

@@ -42,6 +42,15 @@ std::shared_ptr<cvzeru::BoardEnumeration> positionAtBoard(const cvzeru::DeviceIn
 
 }  // namespace
 
+bool isInterfacePublished(const cvzeru::DeviceInfo& device) {
+  try {
+    positionAtBoard(device);
+    return true;
+  } catch (const cverr::ExceptionBase&) {
+    return false;
+  }
+}
+
 std::shared_ptr<cvzeru::AttributeHandlerComposite> buildAttributeHandlerChain(
     cvzeru::UlmoLibrary& ulmoLibrary,
     const std::shared_ptr<nCVMALENOOSTRAU_24_0::iInterfaceProxy_halvex_attribute>& attributes,

@@ -20,4 +20,7 @@ std::shared_ptr<cvzeru::AttributeHandlerComposite> buildAttributeHandlerChain(
     const cvzeru::DeviceInfo& device, cvtrevoapi::TrevoBinding* routeClient = nullptr,
     cvzeru::IAliasManager* aliasManager = nullptr);
 
+// Whether the driver's tree shows the board's interface at its path.
+bool isInterfacePublished(const cvzeru::DeviceInfo& device);
+
 }  // namespace cvmalenoostrau

@@ -1,6 +1,5 @@
 #include "cvmalenoostrau/source/session/sessionFactoryOstra.h"
 
-#include <mutex>
 #include <string>
 
 #include "cvmalenoostrau/source/session/attributeHandlerChain.h"
@@ -13,45 +12,49 @@
 #include "halvex/user/legacy/FpgaSessionTraditional.h"
 #include "halvex/user/p2p/sessionWithP2P.h"
 #include "halvex/user/session/basics/ioAccessor.h"
+#include "halvex/user/session/basics/sessionStatusCodes.h"
 #include "halvex/user/session/userSession.h"
 
 namespace cvmalenoostrau {
+namespace {
+
+// A board whose node was made anew since the proxy opened it has come and
+// gone in between, whatever its tree shows now.
+bool isBoardStillThere(const SessionFactoryOstra::Proxy& proxy, const cvzeru::DeviceInfo& device) {
+  return proxy.isStillAt(device.interfacePath.c_str()) && isInterfacePublished(device);
+}
+
+}  // namespace
 
 SessionFactoryOstra::SessionFactoryOstra(DeviceManager& deviceManager, cvzeru::UlmoLibrary& ulmoLibrary,
                                          cvtrevoapi::TrevoBinding* routeClient, cvzeru::IAliasManager* aliasManager)
-    : deviceManager_(deviceManager), ulmoLibrary_(ulmoLibrary), routeClient_(routeClient), aliasManager_(aliasManager) {
-  cverr::ThrowingTStatus status;
-  fpgasMutex_.initialise(status);
-}
+    : deviceManager_(deviceManager), ulmoLibrary_(ulmoLibrary), routeClient_(routeClient), aliasManager_(aliasManager) {}
 
-std::shared_ptr<cvzeru::user::Fpga> SessionFactoryOstra::boardFpga(const std::string& interfacePath) {
+// The chain reads the board's tree; a board that comes or goes meanwhile fails
+// that read in whatever way the moment gives, and is then simply not there.
+std::shared_ptr<cvzeru::AttributeHandlerComposite> SessionFactoryOstra::buildChainOnBoard(
+    const std::shared_ptr<Proxy>& proxy, const cvzeru::DeviceInfo& device) {
   try {
-    return deviceManager_.getDeviceEntry(interfacePath).second;
+    return buildAttributeHandlerChain(ulmoLibrary_, proxy, device, routeClient_, aliasManager_);
   } catch (const cverr::ExceptionBase& failure) {
-    if (failure.code() != nCVBREMOS100::cvbremoerr_notLoaded) throw;
+    // Its interface not found again, the board was not there at that moment.
+    if (failure.code() == cvzeru::kErrorDeviceGone || !isBoardStillThere(*proxy, device)) {
+      cverr::throwStatus(nCVBREMOS100::cvbremoerr_resourceNotFound);
+    }
+    throw;
   }
-  const std::shared_ptr<Proxy> proxy = deviceManager_.getInterfaceProxy(interfacePath);
-  const std::shared_ptr<cvzeru::user::Fpga::Proxy> live = proxy;
-  std::lock_guard lock(fpgasMutex_);
-  std::shared_ptr<cvzeru::user::Fpga> fpga = fpgas_[interfacePath].lock();
-  // A proxy opened anew belongs to a new FPGA object.
-  if (!fpga || fpga->getProxy() != live) {
-    fpga = std::make_shared<cvzeru::user::Fpga>(live);
-    fpgas_[interfacePath] = fpga;
-  }
-  return fpga;
 }
 
-// Every part shares the proxy the FPGA object was built on, so one open never
-// mixes two proxies of a board that was validated again in between.
+// Every part shares the proxy the FPGA object was built on: asking the manager
+// for the proxy a second time could hand out a renewed one, and one open would
+// then mix two proxies of the board.
 std::unique_ptr<cvzeru::user::Session> SessionFactoryOstra::createSession(
     const std::shared_ptr<cvzeru::DeviceInfo>& device, const char* bitfileText, const char* expectedSignature,
     uint32_t openFlags) {
   if (!device || !bitfileText) cverr::throwStatus(nCVBREMOS100::cvbremoerr_invalidParameter);
-  const std::shared_ptr<cvzeru::user::Fpga> fpga = boardFpga(device->interfacePath);
-  const std::shared_ptr<cvzeru::user::Fpga::Proxy> proxy = fpga->getProxy();
-  const std::shared_ptr<cvzeru::AttributeHandlerComposite> chain =
-      buildAttributeHandlerChain(ulmoLibrary_, proxy, *device, routeClient_, aliasManager_);
+  const auto [boardProxy, fpga] = deviceManager_.getDeviceEntry(*device);
+  const std::shared_ptr<cvzeru::user::Fpga::Proxy> proxy = boardProxy;
+  const std::shared_ptr<cvzeru::AttributeHandlerComposite> chain = buildChainOnBoard(boardProxy, *device);
   auto ioAccessor = std::make_shared<cvzeru::user::IoAccessorIoctl>(proxy);
   auto bitfile = std::make_shared<const cvzeru::Bitfile>(std::string(bitfileText));
   cvzeru::PersonalityConfigurerCommon configurer(proxy, *bitfile, openFlags);
@@ -64,9 +67,8 @@ std::unique_ptr<cvzeru::user::Session> SessionFactoryOstra::createSession(
 cvzeru::IFpgaSessionTraditional* SessionFactoryOstra::createTraditionalSession(
     const std::shared_ptr<cvzeru::DeviceInfo>& device) {
   if (!device) cverr::throwStatus(nCVBREMOS100::cvbremoerr_invalidParameter);
-  const std::shared_ptr<Proxy> proxy = deviceManager_.getInterfaceProxy(device->interfacePath);
-  std::shared_ptr<cvzeru::AttributeHandlerComposite> chain =
-      buildAttributeHandlerChain(ulmoLibrary_, proxy, *device, routeClient_, aliasManager_);
+  const std::shared_ptr<Proxy> proxy = deviceManager_.getInterfaceProxy(*device);
+  std::shared_ptr<cvzeru::AttributeHandlerComposite> chain = buildChainOnBoard(proxy, *device);
   auto flash = std::make_shared<cvzeru::FlashManager>(proxy);
   return new cvzeru::FpgaSessionTraditional(device, this, std::move(chain), std::move(flash));
 }

@@ -3,13 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 
-#include "cvbremo/quarks/sync/tMutex.h"
 #include "cvtrevo/trevoBinding.h"
 #include "halvex/user/aliases/IAliasManager.h"
+#include "halvex/user/attributes/attributeHandlerComposite.h"
 #include "halvex/user/devicemanager/IDeviceManager.h"
 #include "halvex/user/fpga/fpga.h"
 #include "halvex/user/session/ISessionFactory.h"
@@ -25,8 +24,8 @@ class SessionFactoryOstra final : public cvzeru::ISessionFactory {
 
   static constexpr const char* kLibraryName = "libcvmalenoostrau.so";
 
-  // Nothing is owned; all outlive the factory. Without a route client the
-  // chains have no routing handler.
+  // Holds no state: nothing is owned and all outlive the factory. Without a
+  // route client the chains have no routing handler.
   SessionFactoryOstra(DeviceManager& deviceManager, cvzeru::UlmoLibrary& ulmoLibrary,
                       cvtrevoapi::TrevoBinding* routeClient = nullptr, cvzeru::IAliasManager* aliasManager = nullptr);
 
@@ -39,16 +38,14 @@ class SessionFactoryOstra final : public cvzeru::ISessionFactory {
   static const char* getLibraryName() { return kLibraryName; }
 
  private:
-  // The board's shared FPGA object from the device manager; while the manager
-  // makes none, the factory keeps one per board itself, on the live proxy.
-  std::shared_ptr<cvzeru::user::Fpga> boardFpga(const std::string& interfacePath);
+  // A board that is not wholly there while its chain is built: -52006.
+  std::shared_ptr<cvzeru::AttributeHandlerComposite> buildChainOnBoard(const std::shared_ptr<Proxy>& proxy,
+                                                                       const cvzeru::DeviceInfo& device);
 
   DeviceManager& deviceManager_;
   cvzeru::UlmoLibrary& ulmoLibrary_;
   cvtrevoapi::TrevoBinding* routeClient_;
   cvzeru::IAliasManager* aliasManager_;
-  nCVMALENOOSTRAU_24_0::nCVBREMO000::tMutex fpgasMutex_;
-  std::map<std::string, std::weak_ptr<cvzeru::user::Fpga>> fpgas_;
 };
 
 }  // namespace cvmalenoostrau

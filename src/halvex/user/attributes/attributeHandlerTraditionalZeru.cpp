@@ -29,7 +29,7 @@ constexpr uint32_t kIgnoredSets[] = {17, 23, 35, 37, 38, 39, 45};
 
 uint32_t AttributeHandlerTraditionalZeru::getU32Attribute(uint32_t id, bool* handled) {
   *handled = true;
-  if (id == kFlagAttribute) return flag_;
+  if (id == kFlagAttribute) return flag_.load();
   for (const FixedValue& fixed : kFixedValues)
     if (fixed.id == id) return fixed.value;
   return AttributeHandlerNone::getU32Attribute(id, handled);
@@ -68,7 +68,7 @@ void AttributeHandlerTraditionalZeru::setU32Attribute(uint32_t id, uint32_t valu
   *handled = true;
   if (id == kFlagAttribute) {
     if (value > 1) cverr::throwStatus(kErrorAttributeValueInvalid);
-    flag_ = static_cast<uint8_t>(value);
+    flag_.store(static_cast<uint8_t>(value));
     return;
   }
   for (uint32_t ignored : kIgnoredSets)

@@ -2,6 +2,7 @@
 // attributes of the chain.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "cvhtl/nonCopyable.h"
@@ -21,7 +22,8 @@ class AttributeHandlerTraditionalZeru final : public AttributeHandlerNone, priva
 
  private:
   IAttributeHandler& chain_;
-  uint8_t flag_ = 0;
+  // Sessions of the board share the chain across threads.
+  std::atomic<uint8_t> flag_{0};
 };
 
 }  // namespace cvzeru

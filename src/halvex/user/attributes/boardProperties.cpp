@@ -1,5 +1,6 @@
 #include "halvex/user/attributes/boardProperties.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -21,30 +22,40 @@ void readRaw(const BoardEnumeration& board, PropertyGroup group, const char* nam
   }
 }
 
-// Size of the property; nullopt when it is missing.
-std::optional<uint64_t> propertySize(const BoardEnumeration& board, PropertyGroup group, const char* name) {
-  tStatus status(tStatus::kShortFormSize);
-  uint64_t size = 0;
-  readRaw(board, group, name, nullptr, 0, &size, status);
-  if (status.code == nCVBREMOS100::cvbremoerr_resourceNotFound) return std::nullopt;
-  if (status.isFail() && status.code != nCVBREMOS100::cvbremoerr_bufferTooSmall)
-    cverr::throwStatus(static_cast<int32_t>(status.code));
-  return size;
+// Room for the texts boards publish, so that one read of the file serves.
+constexpr size_t kUsualTextRoom = 256;
+
+std::string textUpToNul(const std::vector<char>& bytes) {
+  const void* nul = std::memchr(bytes.data(), '\0', bytes.size());
+  const size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - bytes.data()) : bytes.size();
+  return std::string(bytes.data(), length);
 }
 
 }  // namespace
 
-std::optional<std::string> readTextProperty(const BoardEnumeration& board, PropertyGroup group, const char* name) {
-  const std::optional<uint64_t> size = propertySize(board, group, name);
-  if (!size || *size == 0) return std::nullopt;
-  std::vector<char> bytes(*size);
-  {
-    cverr::ThrowingTStatus status;
-    readRaw(board, group, name, bytes.data(), bytes.size(), nullptr, status);
+std::optional<std::string> readWholeTextProperty(const BoardEnumeration& board, PropertyGroup group,
+                                                 const char* name) {
+  std::vector<char> bytes(kUsualTextRoom);
+  uint64_t size = 0;
+  tStatus status(tStatus::kShortFormSize);
+  readRaw(board, group, name, bytes.data(), bytes.size(), &size, status);
+  if (status.code == nCVBREMOS100::cvbremoerr_resourceNotFound) return std::nullopt;
+  if (status.code == nCVBREMOS100::cvbremoerr_bufferTooSmall) {
+    // A longer text: read again with room for the size just reported.
+    bytes.assign(size, '\0');
+    cverr::ThrowingTStatus again;
+    readRaw(board, group, name, bytes.data(), bytes.size(), nullptr, again);
+  } else if (status.isFail()) {
+    cverr::throwStatus(static_cast<int32_t>(status.code));
   }
-  const void* nul = std::memchr(bytes.data(), '\0', bytes.size());
-  const size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - bytes.data()) : bytes.size();
-  return std::string(bytes.data(), length);
+  bytes.resize(std::min<uint64_t>(size, bytes.size()));
+  return textUpToNul(bytes);
+}
+
+std::optional<std::string> readTextProperty(const BoardEnumeration& board, PropertyGroup group, const char* name) {
+  std::optional<std::string> text = readWholeTextProperty(board, group, name);
+  if (!text || text->empty()) return std::nullopt;
+  return text;
 }
 
 std::string readRequiredTextProperty(const BoardEnumeration& board, PropertyGroup group, const char* name) {

@@ -13,8 +13,11 @@ using BoardEnumeration = nCVMALENOOSTRAU_24_0::nCVBREMO000::tDeviceInterfaceIter
 
 enum class PropertyGroup { bus, device };
 
-// The text up to its first NUL (the driver ends texts with one). Missing or
-// empty: nullopt; other failures throw.
+// The text up to its first NUL (the driver ends texts with one), never past
+// the property's size; "" when empty, nullopt when missing; other failures throw.
+std::optional<std::string> readWholeTextProperty(const BoardEnumeration& board, PropertyGroup group,
+                                                 const char* name);
+// As above, but an empty text is nullopt too.
 std::optional<std::string> readTextProperty(const BoardEnumeration& board, PropertyGroup group, const char* name);
 // A text that must exist and not be empty: -63196 otherwise.
 std::string readRequiredTextProperty(const BoardEnumeration& board, PropertyGroup group, const char* name);

@@ -2,12 +2,14 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "cvbremo/protons/devices/tDeviceInterfaceIterator.h"
 #include "errors/exception.h"
 #include "errors/statusCodes.h"
 #include "errors/translateException.h"
+#include "halvex/user/attributes/boardProperties.h"
 #include "halvex/user/devicemanager/boardDescription.h"
 
 namespace cvzeru {
@@ -22,22 +24,12 @@ uint32_t readNumberProperty(tDeviceInterfaceIterator& interfaces, const char* na
   return value;
 }
 
-// The driver ends the text with a NUL; never read past the property's size.
+// One read of the file in the usual case; a slot path that is missing leaves
+// the board out.
 std::string readSlotPath(tDeviceInterfaceIterator& interfaces) {
-  uint64_t size = 0;
-  {
-    nCVBREMOS100::tStatus query(nCVBREMOS100::tStatus::kShortFormSize);
-    interfaces.getBusProperty("pciSlotPath", nullptr, 0, &size, query);
-    if (query.code != nCVBREMOS100::cvbremoerr_bufferTooSmall && query.isFail()) {
-      cverr::throwStatus(static_cast<int32_t>(query.code));
-    }
-  }
-  std::vector<char> text(size);
-  {
-    cverr::ThrowingTStatus status;
-    interfaces.getBusProperty("pciSlotPath", text.data(), size, nullptr, status);
-  }
-  return std::string(text.data(), strnlen(text.data(), text.size()));
+  std::optional<std::string> path = readWholeTextProperty(interfaces, PropertyGroup::bus, "pciSlotPath");
+  if (!path) cverr::throwStatus(nCVBREMOS100::cvbremoerr_resourceNotFound);
+  return std::move(*path);
 }
 
 std::string readInterfacePath(tDeviceInterfaceIterator& interfaces) {

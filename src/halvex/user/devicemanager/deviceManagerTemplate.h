@@ -13,6 +13,7 @@
 #include "errors/statusCodes.h"
 #include "halvex/user/devicemanager/ICallbackVoid.h"
 #include "halvex/user/devicemanager/IDeviceManager.h"
+#include "halvex/user/devicemanager/boardFpga.h"
 #include "halvex/user/devicemanager/changeHandlerList.h"
 #include "halvex/user/devicemanager/deviceEntry.h"
 #include "halvex/user/devicemanager/deviceMapUpdate.h"
@@ -27,7 +28,7 @@ class DeviceManagerTemplate : public IDeviceManager<T>, public ICallbackVoid {
   using typename IDeviceManager<T>::DeviceEntryPair;
 
   // Throws -52003 when a mutex cannot be made. Scans nothing: the creator
-  // rescans once and then starts the observer.
+  // calls start.
   explicit DeviceManagerTemplate(const char* interfaceClassName);
   // Derived managers stop the observer in their own destructor already.
   ~DeviceManagerTemplate() override { stopObserver(); }
@@ -36,8 +37,6 @@ class DeviceManagerTemplate : public IDeviceManager<T>, public ICallbackVoid {
   DeviceInfoList listDevices(uint64_t* generation) override;
   void addChangeHandler(IChangeNotificationHandler* handler) override { handlers_.add(handler); }
   void removeChangeHandler(IChangeNotificationHandler* handler) override { handlers_.remove(handler); }
-  std::shared_ptr<T> getInterfaceProxy(const std::string& interfacePath) override;
-  DeviceEntryPair getDeviceEntry(const std::string& interfacePath) override;
 
   // Discovers again, updates the map, counts up and calls every handler.
   virtual void rescan();
@@ -47,14 +46,21 @@ class DeviceManagerTemplate : public IDeviceManager<T>, public ICallbackVoid {
 
   // Runs rescans on the observer thread from now on.
   void startObserver() { observer_->start(this); }
+  // The first scan, the observer already watching: a board that arrives
+  // while the scan runs is then found by the observer's rescan.
+  void start() {
+    startObserver();
+    rescan();
+  }
   // Nothing may rescan into a manager that is being torn down.
   void stopObserver() { observer_->stopAndJoin(); }
 
  protected:
+  DeviceEntryPair findDeviceEntry(const std::string& interfacePath, const std::string* persistentToken) override;
   // The map part of a rescan; the caller holds the map mutex.
   void updateMapLocked();
   DeviceInfoList copyMapLocked() const;
-  DeviceEntry<T>& findEntryLocked(const std::string& interfacePath);
+  DeviceEntry<T>& findEntryLocked(const std::string& interfacePath, const std::string* persistentToken);
 
   const char* interfaceClassName_;
   DeviceMap<T> map_;
@@ -112,28 +118,30 @@ DeviceInfoList DeviceManagerTemplate<T>::copyMapLocked() const {
 }
 
 template <class T>
-DeviceEntry<T>& DeviceManagerTemplate<T>::findEntryLocked(const std::string& interfacePath) {
+DeviceEntry<T>& DeviceManagerTemplate<T>::findEntryLocked(const std::string& interfacePath,
+                                                          const std::string* persistentToken) {
   auto position = map_.find(interfacePath);
-  if (position == map_.end()) cverr::throwStatus(nCVBREMOS100::cvbremoerr_resourceNotFound);
+  const bool found = position != map_.end() &&
+                     (!persistentToken || position->second.info.persistentToken == *persistentToken);
+  if (!found) cverr::throwStatus(nCVBREMOS100::cvbremoerr_resourceNotFound);
   return position->second;
 }
 
+// Made and kept under the map mutex, so two opens of one board never see two
+// FPGA objects for one valid proxy; a renewed proxy gets an FPGA object of its
+// own even while the old one lives on in its sessions.
 template <class T>
-std::shared_ptr<T> DeviceManagerTemplate<T>::getInterfaceProxy(const std::string& interfacePath) {
+typename DeviceManagerTemplate<T>::DeviceEntryPair DeviceManagerTemplate<T>::findDeviceEntry(
+    const std::string& interfacePath, const std::string* persistentToken) {
   std::lock_guard lock(mapMutex_);
-  return leaseInterfaceProxy(findEntryLocked(interfacePath));
-}
-
-template <class T>
-typename DeviceManagerTemplate<T>::DeviceEntryPair DeviceManagerTemplate<T>::getDeviceEntry(
-    const std::string& interfacePath) {
-  std::lock_guard lock(mapMutex_);
-  DeviceEntry<T>& entry = findEntryLocked(interfacePath);
-  std::shared_ptr<T> proxy = leaseInterfaceProxy(entry);
-  std::shared_ptr<user::Fpga> fpga = entry.fpga.lock();
-  // The board's FPGA object is made here once sessions exist; until then
-  // there is none to hand out.
-  if (!fpga) cverr::throwStatus(nCVBREMOS100::cvbremoerr_notLoaded);
+  DeviceEntry<T>& entry = findEntryLocked(interfacePath, persistentToken);
+  bool reused = false;
+  std::shared_ptr<T> proxy = leaseInterfaceProxy(entry, &reused);
+  if (reused) {
+    if (std::shared_ptr<user::Fpga> live = entry.fpga.lock()) return {proxy, live};
+  }
+  std::shared_ptr<user::Fpga> fpga = makeBoardFpga(proxy);
+  entry.fpga = fpga;
   return {proxy, fpga};
 }
 

@@ -18,6 +18,9 @@ namespace {
 constexpr uint32_t kDriverTreeWaitMs = 2000;
 constexpr uint32_t kDriverTreePollMs = 10;
 
+// The observer whose thread this is, if any.
+thread_local const DeviceNotificationObserver* runningObserver = nullptr;
+
 // Whether the driver's tree shows an interface of the class on the device.
 bool hasDriverTree(const std::string& device, const std::string& className) {
   tStatus status(tStatus::kShortFormSize);
@@ -65,9 +68,11 @@ void DeviceNotificationObserver::stop() {
   if (dispatcher_) dispatcher_->cancel();
 }
 
+// A handler that ends the process from the observer's own thread tears the
+// plugin down on this thread: it cannot wait for itself, and never returns.
 void DeviceNotificationObserver::stopAndJoin() {
   stop();
-  thread_.join();
+  if (runningObserver != this) thread_.join();
 }
 
 bool DeviceNotificationObserver::createDispatcher() {
@@ -88,6 +93,7 @@ bool DeviceNotificationObserver::createDispatcher() {
 }
 
 void DeviceNotificationObserver::run() {
+  runningObserver = this;
   const bool created = createDispatcher();
   ready_.set();
   if (!created) return;

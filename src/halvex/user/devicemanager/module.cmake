@@ -1,2 +1,2 @@
 cv_module(NAME devicemanager DEPS cv_pxiquery cv_codegenProxies cv_bremoDevices cv_bremoNotifications
-  cv_protons_threads cv_quarks_sync cv_errors)
+  cv_protons_threads cv_quarks_sync cv_attributes cv_fpga cv_fifo cv_errors)
