@@ -117,33 +117,24 @@ struct Kind {
 
 const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
 
-// Calls per second of each of `threads` readers, each on its own clone of
-// the session, all started together.
-double perThreadRate(Session& session, unsigned threads, std::chrono::milliseconds span) {
-  std::vector<Session*> clones;
-  for (unsigned i = 0; i < threads; ++i) {
-    nCVBREMOS100::tStatus status;
-    clones.push_back(static_cast<Session*>(session.clone(&status)));
-    if (status.isFail()) {
-      std::fprintf(stderr, "bench_registers: clone failed (%lld)\n", static_cast<long long>(status.code));
-      std::exit(1);
-    }
-  }
+// Calls per second of each of `threads` threads running `read` (given the
+// thread's index) for the same span, all started together.
+template <class Read>
+double perThreadRate(unsigned threads, std::chrono::milliseconds span, Read read) {
   std::atomic<unsigned> ready{0};
   std::atomic<bool> go{false}, stop{false};
   std::vector<uint64_t> counts(threads);
   std::vector<std::thread> readers;
   for (unsigned t = 0; t < threads; ++t) {
     readers.emplace_back([&, t] {
-      nCVBREMOS100::tStatus status(nCVBREMOS100::tStatus::kShortFormSize);
       ready.fetch_add(1);
       while (!go.load()) std::this_thread::yield();
       uint64_t calls = 0;
       while (!stop.load(std::memory_order_relaxed)) {
-        for (int i = 0; i < 64; ++i) clones[t]->readU32(kOffset, false, &status);
+        for (int i = 0; i < 64; ++i) read(t);
         calls += 64;
       }
-      counts[t] = status.isFail() ? 0 : calls;
+      counts[t] = calls;
     });
   }
   while (ready.load() != threads) std::this_thread::yield();
@@ -153,10 +144,45 @@ double perThreadRate(Session& session, unsigned threads, std::chrono::millisecon
   stop.store(true);
   for (auto& reader : readers) reader.join();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  for (Session* clone : clones) clone->release();
   uint64_t total = 0;
   for (uint64_t count : counts) total += count;
   return static_cast<double>(total) / seconds / threads;
+}
+
+// Session reads on one clone per thread, and the bare request for comparison:
+// what the simulated driver itself allows in parallel.
+void runThreads(Board& board) {
+  constexpr std::chrono::milliseconds kSpan{300};
+  constexpr unsigned kMostThreads = 8;
+  std::vector<Session*> clones;
+  for (unsigned i = 0; i < kMostThreads; ++i) {
+    nCVBREMOS100::tStatus status;
+    clones.push_back(static_cast<Session*>(board.session->clone(&status)));
+    if (status.isFail()) {
+      std::fprintf(stderr, "bench_registers: clone failed (%lld)\n", static_cast<long long>(status.code));
+      std::exit(1);
+    }
+  }
+  std::vector<nCVBREMOS100::tStatus> statuses(kMostThreads, nCVBREMOS100::tStatus(nCVBREMOS100::tStatus::kShortFormSize));
+  const auto sessionRead = [&](unsigned t) { clones[t]->readU32(kOffset, false, &statuses[t]); };
+  const auto bareReadOnNode = [&](unsigned) { bareRead(board.node); };
+  std::printf("threads reading registers of one board (session: one clone per thread)\n");
+  const double sessionSingle = perThreadRate(1, kSpan, sessionRead);
+  const double bareSingle = perThreadRate(1, kSpan, bareReadOnNode);
+  for (unsigned threads : {1u, 2u, 4u, 8u}) {
+    const double session = threads == 1 ? sessionSingle : perThreadRate(threads, kSpan, sessionRead);
+    const double bare = threads == 1 ? bareSingle : perThreadRate(threads, kSpan, bareReadOnNode);
+    std::printf("  %u thread%s  session %6.2f M/s per thread, %.2f of one thread;  bare request %.2f of one thread"
+                "   (reported, no goal)\n",
+                threads, threads == 1 ? " " : "s", session / 1e6, session / sessionSingle, bare / bareSingle);
+  }
+  for (const auto& status : statuses) {
+    if (status.isFail()) {
+      std::fprintf(stderr, "bench_registers: a threaded read failed (%lld)\n", static_cast<long long>(status.code));
+      std::exit(1);
+    }
+  }
+  for (Session* clone : clones) clone->release();
 }
 
 void run(Board& board) {
@@ -213,13 +239,7 @@ void run(Board& board) {
                 (std::string(goal.session.name) + " allocations/call").c_str(), extra, verdict(extra <= 0));
   }
 
-  std::printf("threads reading registers of one board, each on its own clone\n");
-  const double single = perThreadRate(*board.session, 1, std::chrono::milliseconds(300));
-  for (unsigned threads : {1u, 2u, 4u, 8u}) {
-    const double rate = threads == 1 ? single : perThreadRate(*board.session, threads, std::chrono::milliseconds(300));
-    std::printf("  %u thread%s %10.2f M calls/s per thread   %.2f of one thread   (reported, no goal)\n", threads,
-                threads == 1 ? " " : "s", rate / 1e6, rate / single);
-  }
+  runThreads(board);
 }
 
 }  // namespace
