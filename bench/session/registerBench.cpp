@@ -3,8 +3,9 @@
 // the node, the same request inside one uncontended read lock of the board's
 // lock class, the session's readU32 and writeU32, and one real system call for
 // scale. Then several threads reading registers of the one board at once.
-// Each kind runs in short interleaved rounds; the median round is reported, so
-// a busy neighbour on the machine moves all kinds alike.
+// Each kind runs in short interleaved rounds and its quickest round counts:
+// on a shared machine that is the round a neighbour disturbed least, and the
+// same holds for every kind.
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
@@ -108,10 +109,7 @@ struct Kind {
     calls += kCallsPerRound;
     roundNs.push_back(ns / static_cast<double>(kCallsPerRound));
   }
-  double medianNs() {
-    std::sort(roundNs.begin(), roundNs.end());
-    return roundNs[roundNs.size() / 2];
-  }
+  double quickestNs() const { return *std::min_element(roundNs.begin(), roundNs.end()); }
   double allocationsPerCall() const { return static_cast<double>(allocations) / static_cast<double>(calls); }
 };
 
@@ -219,9 +217,9 @@ void run(Board& board) {
     std::exit(1);
   }
 
-  std::printf("register access, median of %d rounds of %llu calls\n", kRounds,
+  std::printf("register access, quickest of %d rounds of %llu calls\n", kRounds,
               static_cast<unsigned long long>(kCallsPerRound));
-  for (Kind& kind : kinds) std::printf("  %-36s %8.1f ns\n", kind.name, kind.medianNs());
+  for (Kind& kind : kinds) std::printf("  %-36s %8.1f ns\n", kind.name, kind.quickestNs());
   const struct {
     const char* name;
     Kind& session;
@@ -229,7 +227,7 @@ void run(Board& board) {
   } goals[] = {{"readU32 beyond request in lock", kinds[2], kinds[1]},
                {"writeU32 beyond request in lock", kinds[4], kinds[3]}};
   for (const auto& goal : goals) {
-    const double extra = goal.session.medianNs() - goal.bare.medianNs();
+    const double extra = goal.session.quickestNs() - goal.bare.quickestNs();
     std::printf("  %-36s %8.1f ns   goal <= %.0f ns   %s\n", goal.name, extra, kExtraGoalNs,
                 verdict(extra <= kExtraGoalNs));
   }
