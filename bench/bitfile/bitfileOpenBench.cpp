@@ -1,12 +1,17 @@
-// Opening a bitfile with a 64 MiB bitstream, against its natural limit: the
-// XML library's in-place parse plus the base64 decode of the same text alone.
-#include <benchmark/benchmark.h>
+// A session opening a bitfile with a 64 MiB bitstream from its path, as a host
+// does, on the simulated board, against its natural limits: peak memory of the
+// file's text plus the decoded bitstream, and the time of reading the file
+// plus the XML library's in-place parse and the base64 decode alone.
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include <rapidxml/rapidxml.hpp>
@@ -15,46 +20,71 @@ extern "C" {
 #include <b64/cdecode.h>
 }
 
-#include "bitfileGenerator.h"
-#include "halvex/user/bitfile/bitfile.h"
+#include "cvmalenoostrau/source/pluginSingletons.h"
+#include "cvmalenoostrau/source/session/sessionFactoryOstra.h"
+#include "cvsim/sandbox.h"
+#include "errors/exception.h"
+#include "halvex/user/session/FpgaSession.h"
+#include "session/sessionBitfiles.h"
 
 namespace {
 
 constexpr size_t kBitstreamBytes = size_t{64} << 20;
 constexpr double kMiB = 1024.0 * 1024.0;
+constexpr const char* kNode = "/dev/cv/board0\\cvmalenoostrak_cvmalenoostra\\0";
+constexpr double kPeakSlackMiB = 1.0;
+constexpr double kTimeGoal = 1.1;
+constexpr int kRuns = 5;
 
-const std::string& bitfileText() {
-  static const std::string text = [] {
-    cvbitfilegen::BitfileSpec spec = cvbitfilegen::completeSpec();
-    spec.bitstreamBytes = kBitstreamBytes;
-    return cvbitfilegen::generateBitfile(spec);
-  }();
-  return text;
+struct Board {
+  cvmalenoostrau::PluginSingletons plugin = cvmalenoostrau::buildPluginSingletons();
+  cvmalenoostrau::SessionFactoryOstra factory{*plugin.deviceManager, *plugin.pxiLibrary};
+  std::shared_ptr<cvzeru::DeviceInfo> device;
+
+  Board() {
+    for (const auto& found : plugin.deviceManager->listDevices(nullptr))
+      if (found->interfacePath == kNode) device = found;
+    if (!device) fail("no board");
+  }
+  [[noreturn]] static void fail(const char* what, long long code = 0) {
+    std::fprintf(stderr, "bench_bitfile: %s (%lld)\n", what, code);
+    std::exit(1);
+  }
+};
+
+// Opens a session from the path as a host does and closes it again.
+void openSession(Board& board, const std::string& path) {
+  auto* session = new cvzeru::FpgaSession(board.device, &board.factory);
+  nCVBREMOS100::tStatus status;
+  session->open(path.c_str(), sessiontest::kSignatureA, 0, &status);
+  if (status.isFail()) Board::fail("open failed", status.code);
+  session->close(0, &status);
 }
 
-size_t openBitfile(const std::string& text) {
-  const cvzeru::Bitfile bitfile(text);
-  benchmark::DoNotOptimize(bitfile.getBitstream().data());
-  return bitfile.getBitstream().size();
-}
-
-// The same work reduced to the two libraries: parse, find the bitstream, decode.
-size_t parseAndDecode(const std::string& text) {
+// The same work reduced to its parts: read the file, parse, find the
+// bitstream, decode. Returns the decoded length.
+size_t readParseAndDecode(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const off_t size = ::lseek(fd, 0, SEEK_END);
+  std::unique_ptr<char[]> text(new char[static_cast<size_t>(size) + 1]);
+  if (fd < 0 || ::pread(fd, text.get(), static_cast<size_t>(size), 0) != size) Board::fail("cannot read the file");
+  ::close(fd);
+  text[static_cast<size_t>(size)] = 0;
   auto document = std::make_unique<rapidxml::xml_document<char>>();
-  document->parse<rapidxml::parse_non_destructive>(const_cast<char*>(text.c_str()));
+  document->parse<rapidxml::parse_non_destructive>(text.get());
   const rapidxml::xml_node<char>* bitstream = document->first_node()->first_node("Bitstream");
   char* bytes = static_cast<char*>(std::malloc(bitstream->value_size() + 1));
   base64_decodestate state;
   base64_init_decodestate(&state);
   const int length = base64_decode_block(bitstream->value(), static_cast<int>(bitstream->value_size()), bytes, &state);
-  benchmark::DoNotOptimize(bytes);
   std::free(bytes);
   return static_cast<size_t>(length);
 }
 
-double secondsOf(size_t (*work)(const std::string&), const std::string& text) {
+template <class Work>
+double secondsOf(Work work) {
   const auto start = std::chrono::steady_clock::now();
-  benchmark::DoNotOptimize(work(text));
+  work();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -67,61 +97,65 @@ long statusKiB(const char* field) {
   return -1;
 }
 
-bool resetPeakResidentSize() {
+void resetPeakResidentSize() {
   std::ofstream clear("/proc/self/clear_refs");
   clear << "5";
   clear.close();
-  return static_cast<bool>(clear);
+  if (!clear) Board::fail("cannot reset the peak resident size");
 }
 
-// Peak resident memory of one open above what was resident before (the text).
-void BM_OpenPeakMemory(benchmark::State& state) {
-  const std::string& text = bitfileText();
-  for (auto _ : state) {
-    if (!resetPeakResidentSize()) {
-      state.SkipWithError("cannot reset the peak resident size");
-      return;
-    }
-    const long before = statusKiB("VmRSS:");
-    const size_t decoded = openBitfile(text);
-    const long peak = statusKiB("VmHWM:");
-    const double extraMiB = static_cast<double>(peak - before) / 1024.0;
-    state.counters["text_MiB"] = static_cast<double>(text.size()) / kMiB;
-    state.counters["bitstream_MiB"] = static_cast<double>(decoded) / kMiB;
-    state.counters["peak_above_text_MiB"] = extraMiB;
-    state.counters["beyond_bitstream_MiB"] = extraMiB - static_cast<double>(decoded) / kMiB;
+// Peak resident memory of one open above what was resident before.
+double openPeakMiB(Board& board, const std::string& path) {
+  resetPeakResidentSize();
+  const long before = statusKiB("VmRSS:");
+  openSession(board, path);
+  return static_cast<double>(statusKiB("VmHWM:") - before) / 1024.0;
+}
+
+const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
+
+void run(Board& board) {
+  cvbitfilegen::BitfileSpec spec = sessiontest::sessionSpec();
+  spec.bitstreamBytes = kBitstreamBytes;
+  const std::string path = "/tmp/bench_bitfile.cvbit";
+  size_t fileBytes = 0;
+  {
+    const std::string text = cvbitfilegen::generateBitfile(spec);
+    fileBytes = text.size();
+    std::ofstream(path, std::ios::binary) << text;
   }
-}
-BENCHMARK(BM_OpenPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+  const size_t decoded = readParseAndDecode(path);
 
-void BM_OpenBitfile(benchmark::State& state) {
-  const std::string& text = bitfileText();
-  for (auto _ : state) benchmark::DoNotOptimize(openBitfile(text));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-}
-BENCHMARK(BM_OpenBitfile)->Unit(benchmark::kMillisecond);
-
-void BM_ParseAndDecodeLimit(benchmark::State& state) {
-  const std::string& text = bitfileText();
-  for (auto _ : state) benchmark::DoNotOptimize(parseAndDecode(text));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-}
-BENCHMARK(BM_ParseAndDecodeLimit)->Unit(benchmark::kMillisecond);
-
-// Both in turn, so they share the machine's state; ratio = open / limit.
-void BM_OpenToLimitRatio(benchmark::State& state) {
-  const std::string& text = bitfileText();
-  double open = 0;
-  double limit = 0;
-  for (auto _ : state) {
-    open += secondsOf(openBitfile, text);
-    limit += secondsOf(parseAndDecode, text);
+  // Memory first, while the heap holds nothing of an earlier open.
+  const double peak = openPeakMiB(board, path);
+  std::vector<double> open, limit;
+  for (int i = 0; i < kRuns; ++i) {
+    open.push_back(secondsOf([&] { openSession(board, path); }));
+    limit.push_back(secondsOf([&] { readParseAndDecode(path); }));
   }
-  state.counters["ratio"] = open / limit;
-  state.counters["goal"] = 1.2;
+  std::sort(open.begin(), open.end());
+  std::sort(limit.begin(), limit.end());
+  const double openMs = 1e3 * open[kRuns / 2], limitMs = 1e3 * limit[kRuns / 2];
+  const double goalMiB = static_cast<double>(fileBytes + decoded) / kMiB + kPeakSlackMiB;
+
+  std::printf("session open from a path, %.1f MiB file, %.1f MiB bitstream\n", fileBytes / kMiB, decoded / kMiB);
+  std::printf("  %-34s %8.1f MiB   goal <= %.1f MiB (file + bitstream + %.0f)   %s\n", "peak memory of one open", peak,
+              goalMiB, kPeakSlackMiB, verdict(peak <= goalMiB));
+  std::printf("  %-34s %8.1f ms\n", "read + parse + decode alone", limitMs);
+  std::printf("  %-34s %8.1f ms   %.2f of the parts, goal <= %.2f   %s\n", "open (median of 5)", openMs,
+              openMs / limitMs, kTimeGoal, verdict(openMs <= kTimeGoal * limitMs));
+  std::remove(path.c_str());
 }
-BENCHMARK(BM_OpenToLimitRatio)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // The plugin's singletons load the stand-in libraries.
+  cvsim::ensureStandinLibraryPath(argc, argv);
+  // Before any thread: the sandbox needs a single-threaded process.
+  cvsim::SandboxOptions options;
+  options.boards = cvsim::defaultBoards(1);
+  cvsim::enterSandbox(options);
+  run(*new Board);
+  return 0;
+}

@@ -126,6 +126,25 @@ TEST(RegisterPacking, BoolReadsAreZeroOrOneWhateverTheBits) {
   EXPECT_EQ(std::vector<bool>(out, out + 3), (std::vector<bool>{true, true, false}));
 }
 
+// Answers every block with a failure, so the size asked for shows without a
+// transfer of that size.
+struct FailingBlocks : FakeIoAccessor {
+  void readBlock(uint32_t offset, void*, uint32_t bytes, uint32_t, uint32_t) override {
+    calls.push_back({IoCall::readBlock, offset, bytes});
+    cverr::throwStatus(-50400);
+  }
+};
+
+TEST(RegisterPacking, LongBoolArraysAskForAllTheirWords) {
+  for (uint32_t count : {0xFFFFFFE1u, 0xFFFFFFFFu}) {
+    FailingBlocks io;
+    bool canary = false;
+    EXPECT_EQ(codeOf([&] { cvzeru::packing::readPacked(io, 0, &canary, count); }), -50400) << count;
+    EXPECT_EQ(io.calls, (std::vector<IoCall>{{IoCall::readBlock, 0, 0x20000000}})) << count;
+    EXPECT_FALSE(canary);
+  }
+}
+
 TEST(RegisterPacking, NullDataWithElementsIsRefused) {
   FakeIoAccessor io;
   EXPECT_EQ(codeOf([&] { cvzeru::packing::readPacked<uint8_t>(io, 0, nullptr, 2); }), -52005);

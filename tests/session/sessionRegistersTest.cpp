@@ -140,6 +140,50 @@ TEST_F(SessionRegisters, CountsAndEmptyArrays) {
   EXPECT_EQ(cvsim::requestLog().size(), 0u) << "refused before any access";
 }
 
+// Counts whose words or bytes the kernel's 32-bit byte count cannot carry.
+// The host's buffer is small: a request sent or a canary touched is the fault.
+TEST_F(SessionRegisters, ArrayCountsNearTheLimitAreRefusedBeforeAnyRequest) {
+  using Access = std::function<void(void*, size_t, Status*)>;
+  const struct {
+    const char* slot;
+    std::vector<size_t> counts;
+    Access access;
+  } cases[] = {
+      {"readArrayU16", {0x7FFFFFFF, 0xFFFFFFFF},
+       [&](void* d, size_t n, Status* st) { session->readArrayU16(kAt, static_cast<uint16_t*>(d), n, false, st); }},
+      {"writeArrayI16", {0x7FFFFFFF, 0xFFFFFFFF},
+       [&](void* d, size_t n, Status* st) { session->writeArrayI16(kAt, static_cast<int16_t*>(d), n, false, st); }},
+      {"readArrayI8", {0xFFFFFFFD, 0xFFFFFFFF},
+       [&](void* d, size_t n, Status* st) { session->readArrayI8(kAt, static_cast<int8_t*>(d), n, false, st); }},
+      {"writeArrayU8", {0xFFFFFFFD, 0xFFFFFFFF},
+       [&](void* d, size_t n, Status* st) { session->writeArrayU8(kAt, static_cast<uint8_t*>(d), n, false, st); }},
+      {"readArrayBool", {0x100000000ull},
+       [&](void* d, size_t n, Status* st) { session->readArrayBool(kAt, static_cast<bool*>(d), n, false, st); }},
+      {"writeArrayBool", {0x100000020ull},
+       [&](void* d, size_t n, Status* st) { session->writeArrayBool(kAt, static_cast<bool*>(d), n, false, st); }},
+      {"readArraySgl", {0x40000000, 0xFFFFFFFF},
+       [&](void* d, size_t n, Status* st) { session->readArraySgl(kAt, static_cast<float*>(d), n, false, st); }},
+      {"writeArrayU32", {0x40000000, 0xFFFFFFFF},
+       [&](void* d, size_t n, Status* st) { session->writeArrayU32(kAt, static_cast<uint32_t*>(d), n, false, st); }},
+      {"readArrayDbl", {0x20000000, 0xFFFFFFFF},
+       [&](void* d, size_t n, Status* st) { session->readArrayDbl(kAt, static_cast<double*>(d), n, false, st); }},
+      {"writeArrayI64", {0x20000000, 0xFFFFFFFF},
+       [&](void* d, size_t n, Status* st) { session->writeArrayI64(kAt, static_cast<int64_t*>(d), n, false, st); }},
+  };
+  for (const auto& c : cases) {
+    for (size_t count : c.counts) {
+      uint64_t buffer[4];
+      std::memset(buffer, 0xA5, sizeof buffer);
+      cvsim::clearRequestLog();
+      Status refused;
+      c.access(buffer, count, &refused);
+      EXPECT_EQ(refused.code, -52005) << c.slot << " " << count;
+      EXPECT_EQ(cvsim::requestLog().size(), 0u) << c.slot << " " << count;
+      for (uint64_t canary : buffer) EXPECT_EQ(canary, 0xA5A5A5A5A5A5A5A5ull) << c.slot << " " << count;
+    }
+  }
+}
+
 TEST_F(SessionRegisters, OddOffsetsAndTheControlCheck) {
   Status odd;
   EXPECT_EQ(session->readU32(kAt + 1, false, &odd), 0u);

@@ -56,7 +56,7 @@ std::unique_ptr<cvzeru::user::Session> SessionFactoryOstra::createSession(
   const std::shared_ptr<cvzeru::user::Fpga::Proxy> proxy = boardProxy;
   const std::shared_ptr<cvzeru::AttributeHandlerComposite> chain = buildChainOnBoard(boardProxy, *device);
   auto ioAccessor = std::make_shared<cvzeru::user::IoAccessorIoctl>(proxy);
-  auto bitfile = std::make_shared<const cvzeru::Bitfile>(std::string(bitfileText));
+  auto bitfile = std::make_shared<const cvzeru::Bitfile>(bitfileText);
   cvzeru::PersonalityConfigurerCommon configurer(proxy, *bitfile, openFlags);
   cvzeru::TargetClassCheckerDefault checker(chain);
   return std::make_unique<cvzeru::user::SessionWithP2P>(fpga, proxy, configurer, checker, chain,

@@ -11,12 +11,11 @@ ReaderWriterLock::ReaderWriterLock(nCVBREMOS100::tStatus& status) {
   readersMayEnter.initialise(false, true, status);
 }
 
-void ReaderWriterLock::lockRead() {
-  readerCount.fetch_add(1);
-  while (writerActive.load() != 0) {
+void ReaderWriterLock::waitForWriter() {
+  do {
     yieldToWriter();
     readerCount.fetch_add(1);
-  }
+  } while (writerActive.load() != 0);
 }
 
 void ReaderWriterLock::yieldToWriter() {
@@ -29,8 +28,7 @@ void ReaderWriterLock::decrementReaders() {
   if (readerCount.fetch_sub(1) == 1) noReaders.set();
 }
 
-void ReaderWriterLock::unlockRead() {
-  if (readerCount.fetch_sub(1) != 1) return;
+void ReaderWriterLock::handOverToWriter() {
   // The writer has taken the bias away and this was the last reader. A reader
   // stepping back may race us to zero; redo the step under countMutex so that
   // exactly the final one signals.

@@ -28,8 +28,15 @@ class ReaderWriterLock : public ReaderWriterLockBase {
 
   // A reader must not take the write lock, nor read-lock again while a writer
   // may be waiting: either would wait on itself.
-  void lockRead();
-  void unlockRead();
+  // Inline: the fast paths are one atomic step each, and every register
+  // access takes them.
+  void lockRead() {
+    readerCount.fetch_add(1);
+    if (writerActive.load() != 0) waitForWriter();
+  }
+  void unlockRead() {
+    if (readerCount.fetch_sub(1) == 1) handOverToWriter();
+  }
   // The writer may lock again on its own thread and must unlock as often.
   void lockWrite();
   void unlockWrite();
@@ -38,6 +45,8 @@ class ReaderWriterLock : public ReaderWriterLockBase {
   // The count a reader-free lock holds while no writer has announced itself.
   static constexpr int32_t kBias = 1;
 
+  void waitForWriter();
+  void handOverToWriter();
   void yieldToWriter();
   void decrementReaders();
 

@@ -1,5 +1,7 @@
 #include "halvex/user/bitfile/bitfile.h"
 
+#include <cstring>
+
 #include "halvex/user/bitfile/bitfileReader.h"
 
 namespace cvzeru {
@@ -19,7 +21,9 @@ const Resource* findUnique(const std::vector<Resource>& resources, const std::st
 
 }  // namespace
 
-Bitfile::Bitfile(const std::string& xmlText) { BitfileReader(*this).read(xmlText); }
+Bitfile::Bitfile(const std::string& xmlText) { BitfileReader(*this).read(xmlText.c_str(), xmlText.size()); }
+
+Bitfile::Bitfile(const char* xmlText) { BitfileReader(*this).read(xmlText, std::strlen(xmlText)); }
 
 const NamedRegister* Bitfile::findRegister(const std::string& name) const { return findUnique(registers, name); }
 

@@ -18,6 +18,9 @@ class Bitfile {
   // Reads the bitfile text; a failure throws cverr::Exception with the
   // reader's code and keeps nothing.
   explicit Bitfile(const std::string& xmlText);
+  // The same over a NUL-terminated text, read where it lies: a host's text or
+  // a file's is never copied.
+  explicit Bitfile(const char* xmlText);
   Bitfile(const Bitfile&) = delete;
   Bitfile& operator=(const Bitfile&) = delete;
 

@@ -32,8 +32,8 @@ bool equalsIgnoringCase(const std::string& text, const char* word) {
 
 }  // namespace
 
-void BitfileReader::read(const std::string& xmlText) {
-  const XmlDocument document(xmlText);
+void BitfileReader::read(const char* xmlText, size_t length) {
+  const XmlDocument document(xmlText, length);
   Node* root = document.root();
   readHeader(root);
   const Node* project = requireChild(root, "Project");

@@ -20,7 +20,8 @@ class BitfileReader {
 
   explicit BitfileReader(Bitfile& bitfile) : bitfile_(bitfile) {}
 
-  void read(const std::string& xmlText);
+  // `length` characters that a NUL follows; parsed where they lie.
+  void read(const char* xmlText, size_t length);
 
  private:
   void readHeader(const bitfilexml::Node* root);

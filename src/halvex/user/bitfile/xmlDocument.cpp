@@ -7,14 +7,15 @@
 
 namespace cvzeru::bitfilexml {
 
-const char* skipByteOrderMark(const std::string& text) {
-  if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) return text.c_str() + 3;
-  return text.c_str();
+const char* skipByteOrderMark(const char* text, size_t length) {
+  if (length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) return text + 3;
+  return text;
 }
 
-XmlDocument::XmlDocument(const std::string& text, SyntaxErrors syntaxErrors) : document_(std::make_unique<rapidxml::xml_document<char>>()) {
-  const char* start = skipByteOrderMark(text);
-  const size_t length = text.size() - static_cast<size_t>(start - text.c_str());
+XmlDocument::XmlDocument(const char* text, size_t textLength, SyntaxErrors syntaxErrors)
+    : document_(std::make_unique<rapidxml::xml_document<char>>()) {
+  const char* start = skipByteOrderMark(text, textLength);
+  const size_t length = textLength - static_cast<size_t>(start - text);
   // The parser would take a NUL for the end and silently drop what follows.
   if (std::memchr(start, '\0', length) != nullptr) failMalformed("NUL character in the XML text");
   if (!nestingWithin(start, length, kMaxNestingDepth)) failMalformed("XML elements nested too deep");

@@ -23,7 +23,11 @@ class XmlDocument {
   // mark is skipped. Syntax errors, other characters outside the root element,
   // a NUL inside the text, nesting beyond kMaxNestingDepth and a text without
   // any element throw -61070 (syntax errors as `syntaxErrors` says).
-  explicit XmlDocument(const std::string& text, SyntaxErrors syntaxErrors = SyntaxErrors::refuse);
+  explicit XmlDocument(const std::string& text, SyntaxErrors syntaxErrors = SyntaxErrors::refuse)
+      : XmlDocument(text.c_str(), text.size(), syntaxErrors) {}
+  // The same over `length` characters that a NUL follows, so a text read
+  // from a file is parsed where it lies, never copied.
+  XmlDocument(const char* text, size_t length, SyntaxErrors syntaxErrors = SyntaxErrors::refuse);
   XmlDocument(const XmlDocument&) = delete;
   XmlDocument& operator=(const XmlDocument&) = delete;
 
@@ -38,7 +42,7 @@ class XmlDocument {
 // The parse flags: no entity translation and no terminators written.
 constexpr int kParseFlags = rapidxml::parse_non_destructive;
 
-// Skips a UTF-8 byte-order mark at the start.
-const char* skipByteOrderMark(const std::string& text);
+// Skips a UTF-8 byte-order mark at the start of `length` characters.
+const char* skipByteOrderMark(const char* text, size_t length);
 
 }  // namespace cvzeru::bitfilexml

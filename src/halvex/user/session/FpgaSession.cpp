@@ -30,12 +30,6 @@ FpgaSession::FpgaSession(const std::shared_ptr<DeviceInfo>& device, ISessionFact
 
 FpgaSession::~FpgaSession() = default;
 
-bool FpgaSession::enter(tStatus* status, int line) {
-  if (!userSession_) status->setCode(nCVBREMOS100::cvbremoerr_notLoaded, cverr::kBoundaryComponent,
-                                     kFpgaSessionSource, static_cast<uint64_t>(line));
-  return !status->isFail();
-}
-
 IFpgaSessionTraditional* FpgaSession::createTraditionalSession(uint32_t kind, tStatus* status) {
   status = usableStatus(status);
   if (status->isFail()) return nullptr;

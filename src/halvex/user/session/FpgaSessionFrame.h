@@ -1,6 +1,7 @@
 // The frames every slot of the FPGA session runs in (for its own sources).
 #pragma once
 
+#include "errors/statusCodes.h"
 #include "errors/translateException.h"
 #include "halvex/user/fpga/lockHolders.h"
 #include "halvex/user/session/FpgaSession.h"
@@ -17,6 +18,13 @@ inline nCVBREMOS100::tStatus* usableStatus(nCVBREMOS100::tStatus* status) {
   thread_local nCVBREMOS100::tStatus scratch;
   scratch = nCVBREMOS100::tStatus();
   return &scratch;
+}
+
+// Inline: every register access starts here.
+inline bool FpgaSession::enter(tStatus* status, int line) {
+  if (!userSession_) status->setCode(nCVBREMOS100::cvbremoerr_notLoaded, cverr::kBoundaryComponent,
+                                     kFpgaSessionSource, static_cast<uint64_t>(line));
+  return !status->isFail();
 }
 
 template <class Work>

@@ -38,23 +38,27 @@ T elementOf(uint32_t bits) {
   }
 }
 
-// The word buffer of a block transfer: on the stack when short.
+// The word buffer of a block transfer: on the stack when short. Its byte
+// count is checked (-52005) before anything is allocated.
 class WordBuffer {
  public:
-  explicit WordBuffer(uint32_t words) : words_(words) {
-    if (words > kStackWords) heap_ = std::make_unique<uint32_t[]>(words);
+  explicit WordBuffer(uint64_t words) : bytes_(checkedByteCount(words, 4)) {
+    if (words > kStackWords) heap_ = std::make_unique_for_overwrite<uint32_t[]>(words);
   }
   uint32_t* data() { return heap_ ? heap_.get() : stack_; }
-  uint32_t size() const { return words_; }
+  uint32_t bytes() const { return bytes_; }
 
  private:
   static constexpr uint32_t kStackWords = 16;
-  uint32_t stack_[kStackWords] = {};
+  uint32_t stack_[kStackWords];
   std::unique_ptr<uint32_t[]> heap_;
-  uint32_t words_;
+  uint32_t bytes_;
 };
 
-inline uint32_t packedWords(uint32_t count, unsigned perWord) { return (count + perWord - 1) / perWord; }
+// In 64 bits: a count near 2^32 must not wrap to no words.
+inline uint64_t packedWords(uint32_t count, unsigned perWord) {
+  return (static_cast<uint64_t>(count) + perWord - 1) / perWord;
+}
 
 template <typename T>
 void readPacked(user::IIoAccessor& io, uint32_t offset, T* data, uint32_t count) {
@@ -68,7 +72,7 @@ void readPacked(user::IIoAccessor& io, uint32_t offset, T* data, uint32_t count)
     return;
   }
   WordBuffer words(packedWords(count, p));
-  io.readBlock(offset, words.data(), checkedByteCount(words.size(), 4), 4, 0);
+  io.readBlock(offset, words.data(), words.bytes(), 4, 0);
   for (uint32_t i = 0; i < count; ++i)
     data[i] = elementOf<T>((words.data()[i / p] >> (32 - (i % p + 1) * w)) & mask);
 }
@@ -85,10 +89,9 @@ void writePacked(user::IIoAccessor& io, uint32_t offset, const T* data, uint32_t
     return;
   }
   WordBuffer words(packedWords(count, p));
-  const uint32_t bytes = checkedByteCount(words.size(), 4);
-  std::memset(words.data(), 0, bytes);
+  std::memset(words.data(), 0, words.bytes());
   for (uint32_t i = 0; i < count; ++i) words.data()[i / p] |= bitsOf(data[i]) << (32 - (i % p + 1) * w);
-  io.writeBlock(offset, words.data(), bytes, 4, 0);
+  io.writeBlock(offset, words.data(), words.bytes(), 4, 0);
 }
 
 }  // namespace cvzeru::packing

@@ -99,14 +99,9 @@ std::shared_ptr<const DownloadedBitfile> Session::appliedSnapshot() const {
   return applied;
 }
 
-const DownloadedBitfile& Session::appliedLocked() const {
-  const DownloadedBitfile* applied = fpga_->applied();
-  if (!applied) cverr::throwStatus(nCVBREMOS100::cvbremoerr_notLoaded);
-  return *applied;
-}
+void Session::refuseNotLoaded() { cverr::throwStatus(nCVBREMOS100::cvbremoerr_notLoaded); }
 
-void Session::checkNotIdleLocked(const DownloadedBitfile& applied) {
-  if (!applied.allowImplicitEnableRemoval || fpgaState_->load() != kFpgaStateIdle) return;
+void Session::refreshWhileIdle() {
   fpga_->refreshState();
   if (fpgaState_->load() == kFpgaStateIdle) cverr::throwStatus(kErrorFpgaIdle);
 }

@@ -110,9 +110,16 @@ class Session : private cvhtl::NonCopyableT<Session> {
   uint64_t token() const { return reinterpret_cast<uintptr_t>(this); }
 
   // The applied record; -52010 when there is none. Caller holds the lock.
-  const DownloadedBitfile& appliedLocked() const;
+  // Inline with the idle check: every register access runs both.
+  const DownloadedBitfile& appliedLocked() const {
+    const DownloadedBitfile* applied = fpga_->applied();
+    if (!applied) refuseNotLoaded();
+    return *applied;
+  }
   // The idle check; caller holds the reader lock.
-  void checkNotIdleLocked(const DownloadedBitfile& applied);
+  void checkNotIdleLocked(const DownloadedBitfile& applied) {
+    if (applied.allowImplicitEnableRemoval && fpgaState_->load() == kFpgaStateIdle) refreshWhileIdle();
+  }
 
  protected:
   struct CloneTag {};
@@ -121,6 +128,9 @@ class Session : private cvhtl::NonCopyableT<Session> {
 
  private:
   std::shared_ptr<const DownloadedBitfile> appliedSnapshot() const;
+  [[noreturn]] static void refuseNotLoaded();
+  // Refreshes the state; -61214 when the FPGA stays idle.
+  void refreshWhileIdle();
   void find(const char* name, int32_t selector, int32_t* id, bool isFifo);
   // Runs `use` on the FIFO object under the reader lock, after the idle check.
   template <class Use>

@@ -42,7 +42,8 @@ bool issueRequest(nCVBREMO000::tDeviceInterfaceProxy& proxy, typename R::Input i
     status->merge(requestStatus);
     return false;
   }
-  status->setCode(output.driverStatus, kProxyComponent, file, line);
+  // Success changes no record; the call is saved on every register access.
+  if (output.driverStatus != 0) status->setCode(output.driverStatus, kProxyComponent, file, line);
   return true;
 }
 

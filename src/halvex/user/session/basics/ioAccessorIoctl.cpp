@@ -16,7 +16,7 @@ uint32_t kernelOffset(uint32_t offset) {
 
 uint32_t IoAccessorIoctl::read32(uint32_t offset) {
   const uint32_t word = kernelOffset(offset);
-  nCVBREMOS100::tStatus& status = registerRequestStatus();
+  nCVBREMOS100::tStatus status = requestStatus();
   const uint32_t value = io_->read32(word, &status);
   throwIfFailed(status);
   return value;
@@ -24,7 +24,7 @@ uint32_t IoAccessorIoctl::read32(uint32_t offset) {
 
 void IoAccessorIoctl::write32(uint32_t offset, uint32_t value) {
   const uint32_t word = kernelOffset(offset);
-  nCVBREMOS100::tStatus& status = registerRequestStatus();
+  nCVBREMOS100::tStatus status = requestStatus();
   io_->write32(word, value, &status);
   throwIfFailed(status);
 }

@@ -16,12 +16,4 @@ inline void throwIfFailed(const nCVBREMOS100::tStatus& status) {
 // A short-form record for one request.
 inline nCVBREMOS100::tStatus requestStatus() { return nCVBREMOS100::tStatus(nCVBREMOS100::tStatus::kShortFormSize); }
 
-// The short-form record of the register path, made once per thread and only
-// cleared per request: a short record carries nothing but its code.
-inline nCVBREMOS100::tStatus& registerRequestStatus() {
-  thread_local nCVBREMOS100::tStatus status(nCVBREMOS100::tStatus::kShortFormSize);
-  status.code = 0;
-  return status;
-}
-
 }  // namespace cvzeru
