@@ -12,8 +12,8 @@
 #include "cvsim/sandbox.h"
 #include "sim/outside.h"
 
-#ifndef CVSIM_PROBE
-#error "CVSIM_PROBE names the probe program"
+#if !defined(CVSIM_PROBE) || !defined(CVSIM_CONTROL_PROBE)
+#error "CVSIM_PROBE and CVSIM_CONTROL_PROBE name the probe programs"
 #endif
 
 namespace {
@@ -67,6 +67,16 @@ TEST_F(Launcher, PreloadsTheBoardModelAndPointsAtTheStandins) {
   EXPECT_EQ(probe.output, "write=0 read=0 value=77\n");
   const Outcome paths = run("-- sh -c 'echo \"$LD_LIBRARY_PATH\"'");
   EXPECT_EQ(paths.output.rfind(cvsim::standinDirectory(), 0), 0u) << paths.output;
+}
+
+TEST_F(Launcher, TheCommandChangesTheLaunchersBoardsThroughTheControlApi) {
+  const Outcome changed = run(std::string("--boards 2 -- ") + CVSIM_CONTROL_PROBE);
+  EXPECT_EQ(changed.exitCode, 0);
+  EXPECT_EQ(changed.output,
+            "before=board0,board1\n"
+            "after=added,board0\n"
+            "board1=0 added=1\n"
+            "path=/dev/cv/elsewhere\n");
 }
 
 TEST_F(Launcher, LeavesNothingOnTheMachine) {
