@@ -53,6 +53,12 @@ void createNode(const std::string& path) {
   real::close(fd);
 }
 
+void noteTreeChanged() {
+  const std::string fresh = std::string(kTreeStamp) + ".new";
+  writeFile(fresh, "", 0);
+  if (::rename(fresh.c_str(), kTreeStamp) != 0) throwErrno("rename " + fresh);
+}
+
 }  // namespace
 
 void writeFile(const std::string& path, const void* data, std::size_t size) {
@@ -88,6 +94,7 @@ void writeTree(const BoardConfig& board) {
   writeGroup(staging + "/busProperties", board.busProperties);
   writeGroup(staging + "/deviceProperties", board.deviceProperties);
   if (::rename(staging.c_str(), board.deviceDirectory().c_str()) != 0) throwErrno("rename " + staging);
+  noteTreeChanged();
 }
 
 void removeTree(const std::string& name) {
@@ -95,6 +102,7 @@ void removeTree(const std::string& name) {
   const std::string gone = std::string(kDriverRoot) + "/." + name + ".gone";
   if (::rename(directory.c_str(), gone.c_str()) == 0) fs::remove_all(gone);
   ::unlink((std::string(kPxiDirectory) + "/" + name).c_str());
+  noteTreeChanged();
 }
 
 void createNodes(const BoardConfig& board) {
@@ -110,10 +118,12 @@ void removeNodes(const BoardConfig& board) {
 
 void writeProperty(const std::string& board, const char* group, const std::string& name, const PropertyBytes& value) {
   writeFile(std::string(kDriverRoot) + "/" + board + "/" + group + "/" + name, value.data(), value.size());
+  noteTreeChanged();
 }
 
 void removeProperty(const std::string& board, const char* group, const std::string& name) {
   ::unlink((std::string(kDriverRoot) + "/" + board + "/" + group + "/" + name).c_str());
+  noteTreeChanged();
 }
 
 }  // namespace cvsim::tree
