@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <string>
 
@@ -93,7 +94,7 @@ TEST_F(Launcher, LeavesNothingOnTheMachine) {
 
 // The test's own sandbox is "outside" for a launcher it runs.
 TEST_F(Launcher, KeepsWhatTheCommandWritesInTmpPrivate) {
-  ASSERT_EQ(::mkdir("/tmp/cvsim-cwd", 0755), 0);
+  ASSERT_TRUE(::mkdir("/tmp/cvsim-cwd", 0755) == 0 || errno == EEXIST);
   const Outcome relative = run("-- sh -c 'echo x > written-relative'", "/tmp/cvsim-cwd");
   EXPECT_EQ(relative.exitCode, 0) << relative.output;
   struct stat info;
