@@ -4,7 +4,8 @@ cv_test(NAME sim_control SOURCES ${CMAKE_CURRENT_LIST_DIR}/controlTest.cpp NO_MA
 cv_test(NAME sim_hotplug SOURCES ${CMAKE_CURRENT_LIST_DIR}/hotplugTest.cpp NO_MAIN DEPS cvsim_gtest_main)
 target_include_directories(test_sim_hotplug PRIVATE ${PROJECT_SOURCE_DIR}/sim)
 cv_test(NAME sim_tree SOURCES ${CMAKE_CURRENT_LIST_DIR}/treeTest.cpp NO_MAIN DEPS cvsim_gtest_main)
-cv_test(NAME sim_netlink SOURCES ${CMAKE_CURRENT_LIST_DIR}/netlinkTest.cpp NO_MAIN DEPS cvsim_gtest_main)
+cv_test(NAME sim_netlink SOURCES ${CMAKE_CURRENT_LIST_DIR}/netlinkTest.cpp NO_MAIN DEPS cvsim_gtest_main
+  LABELS threads)
 cv_test(NAME sim_standins SOURCES ${CMAKE_CURRENT_LIST_DIR}/standinTest.cpp NO_MAIN DEPS cvsim_gtest_main ${CMAKE_DL_LIBS})
 add_dependencies(test_sim_standins cvsim_standins)
 add_executable(cvsim_probe ${CMAKE_CURRENT_LIST_DIR}/probe.cpp)
