@@ -1,10 +1,12 @@
 #include "standins/cvulmo/chassisDirectory.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
+#include <cstdio>
 #include <mutex>
 
 #include "board/boardTree.h"
@@ -12,17 +14,26 @@
 namespace cvsim::standin::ulmo {
 namespace {
 
-bool readNumber(const std::string& path, std::uint32_t& value) {
-  std::ifstream file(path, std::ios::binary);
-  unsigned char bytes[4];
-  if (!file.read(reinterpret_cast<char*>(bytes), 4)) return false;
-  value = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t(bytes[3]) << 24;
+// A small file whole, with plain calls: the table reads one per board.
+bool readSmallFile(const std::string& path, char* buffer, std::size_t size, std::size_t& got) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const ssize_t read = ::read(fd, buffer, size);
+  ::close(fd);
+  if (read < 0) return false;
+  got = static_cast<std::size_t>(read);
   return true;
 }
 
+// The board's PXI record: chassis, slot, slot attribute and bus address;
+// false without a record or without a bus address in it.
 bool readPlacement(const std::string& name, PlacedBoard& board) {
-  std::ifstream file(std::string(tree::kPxiDirectory) + "/" + name);
-  return static_cast<bool>(file >> board.chassis >> board.slot >> board.slotAttribute);
+  char text[128];
+  std::size_t got = 0;
+  if (!readSmallFile(std::string(tree::kPxiDirectory) + "/" + name, text, sizeof text - 1, got)) return false;
+  text[got] = '\0';
+  return std::sscanf(text, "%u %u %u %u %u %u", &board.chassis, &board.slot, &board.slotAttribute, &board.bus,
+                     &board.device, &board.function) == 6;
 }
 
 std::vector<std::string> boardNames() {
@@ -41,10 +52,7 @@ std::vector<PlacedBoard> readBoards() {
   for (const std::string& name : boardNames()) {
     PlacedBoard board;
     board.name = name;
-    const std::string bus = std::string(tree::kDriverRoot) + "/" + name + "/busProperties/";
-    if (readNumber(bus + "pciBusNumber", board.bus) && readNumber(bus + "pciDeviceNumber", board.device) &&
-        readNumber(bus + "pciFunctionNumber", board.function) && readPlacement(name, board))
-      boards.push_back(board);
+    if (readPlacement(name, board)) boards.push_back(board);
   }
   return boards;
 }
