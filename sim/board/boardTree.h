@@ -13,6 +13,9 @@ inline constexpr const char* kNodeDirectory = "/dev/cv";
 // The sim's own files inside the sandbox (never read by the library).
 inline constexpr const char* kSimRoot = "/proc/driver/cvsim";
 inline constexpr const char* kPxiDirectory = "/proc/driver/cvsim/pxi";
+// Replaced (a new inode) after every change of a board's tree or PXI record,
+// so readers in any process of the sandbox know when to read the tree again.
+inline constexpr const char* kTreeStamp = "/proc/driver/cvsim/treeStamp";
 
 // The device directory appears at once, complete (built under a hidden name
 // and renamed into place).

@@ -1,5 +1,6 @@
-// The boards this process put into the sandbox, with their configs (so that
-// removal knows their node names).
+// The boards of the sandbox, whichever of its processes added them (the
+// launcher, a test, a program run by the launcher): one record per board in
+// the sandbox's own files, holding what removal needs to find its nodes.
 #pragma once
 
 #include <string>
@@ -10,10 +11,14 @@
 
 namespace cvsim::registry {
 
+// Throws std::invalid_argument for a name the sandbox already has.
 void addBoard(const BoardConfig& board, HotPlugOrder order);
+// Throws std::invalid_argument for a board the sandbox does not have.
 void removeBoard(const std::string& name, HotPlugOrder order);
-std::vector<std::string> names();
-// Throws std::invalid_argument for a board this process did not add.
-BoardConfig config(const std::string& name);
+std::vector<std::string> names();  // in name order
+// The board's name, interface suffix and routing flag (its node layout);
+// every other field as a default-constructed config has it. Throws
+// std::invalid_argument for a board the sandbox does not have.
+BoardConfig layout(const std::string& name);
 
 }  // namespace cvsim::registry

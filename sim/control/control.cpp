@@ -67,7 +67,7 @@ void removeDeviceProperty(const std::string& board, const std::string& name) {
 }
 
 void setInterfacePathText(const std::string& board, Interface which, const std::string& bytes) {
-  const BoardConfig config = registry::config(board);
+  const BoardConfig config = registry::layout(board);
   tree::writeFile(config.deviceDirectory() + "/deviceInterfaces/" + config.interfaceDirectoryName(classOf(which)) +
                       "/interfacePath",
                   bytes.data(), bytes.size());

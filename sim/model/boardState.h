@@ -1,4 +1,6 @@
-// What the model keeps per board.
+// What the model keeps per board. A removed board's state stays where it is
+// (it is small): descriptors, waits and log records that still refer to it
+// stay safe, and a board added again under the same name gets a new one.
 #pragma once
 
 #include <cstdint>
@@ -6,14 +8,12 @@
 #include <string>
 #include <utility>
 
+#include "model/dmaEngine.h"
+#include "model/fpgaModel.h"
 #include "model/registerFile.h"
 #include "model/window.h"
 
 namespace cvsim::model {
-
-namespace dma {
-struct Board;
-}
 
 struct BoardState {
   std::string name;
@@ -23,7 +23,8 @@ struct BoardState {
   bool interfaceValid = true;
   std::uint32_t ioValue = 0;
   std::map<std::pair<Interface, std::uint32_t>, Window> windows;
-  dma::Board* dma = nullptr;  // the board's DMA engine, once a request reached it
+  fpga::Board fpga;
+  dma::Board dma;
 };
 
 }  // namespace cvsim::model

@@ -126,18 +126,9 @@ bool fillTargetToHost(Board& board, std::uint32_t number, Fifo& fifo) {
   return moved;
 }
 
-std::map<const BoardState*, Board>& boards() {
-  // Never destroyed, like the model itself.
-  static auto* instance = new std::map<const BoardState*, Board>;
-  return *instance;
-}
-
 }  // namespace
 
-Board& boardOf(BoardState& state) {
-  if (!state.dma) state.dma = &boards()[&state];  // map nodes stay where they are
-  return *state.dma;
-}
+Board& boardOf(BoardState& state) { return state.dma; }
 
 Fifo& fifoOf(Board& board, std::uint32_t number) { return board.fifos[number]; }
 

@@ -1,7 +1,5 @@
 #include "model/fpgaModel.h"
 
-#include <map>
-
 #include "model/boardState.h"
 
 namespace cvsim::model::fpga {
@@ -11,12 +9,6 @@ constexpr std::uint32_t kErrorBitMask = 0x10 | 0x40 | 0x80;
 constexpr std::uint32_t kStartSequence[] = {4, 0, 2};
 constexpr std::uint32_t kRunning = 2;
 constexpr std::uint32_t kIdle = 0;
-
-std::map<const BoardState*, Board>& boards() {
-  // Never destroyed, like the model itself.
-  static auto* instance = new std::map<const BoardState*, Board>;
-  return *instance;
-}
 
 // 4 arms the start and 2 completes it (0 in between is the usual pulse);
 // two hosts starting at once, their writes interleaved, still start it.
@@ -35,7 +27,7 @@ void noteControlWritten(BoardState& state, Board& board, std::uint32_t value) {
 
 }  // namespace
 
-Board& boardOf(BoardState& state) { return boards()[&state]; }
+Board& boardOf(BoardState& state) { return state.fpga; }
 
 void publish(BoardState& state, Board& board) {
   if (!board.personalityKnown) return;
@@ -59,9 +51,8 @@ void download(BoardState& state, Board& board, const std::uint8_t* bitstream, st
 }
 
 void noteRegisterWritten(BoardState& state, std::uint32_t offset, std::uint32_t value) {
-  const auto found = boards().find(&state);
-  if (found == boards().end() || !found->second.personalityKnown) return;
-  Board& board = found->second;
+  Board& board = state.fpga;
+  if (!board.personalityKnown) return;
   if (offset == board.view.controlRegister) return noteControlWritten(state, board, value);
   if (offset == board.view.interruptStatusRegister) {
     board.view.pendingInterrupts &= ~value;

@@ -11,6 +11,7 @@
 #include "interpose/nodeTable.h"
 #include "model/dmaEngine.h"
 #include "model/requestTable.h"
+#include "model/routingState.h"
 
 namespace cvsim::model {
 namespace {
@@ -51,12 +52,17 @@ Model& model() {
   return *instance;
 }
 
-std::uint32_t Model::boardIndex(const std::string& name) {
-  for (std::uint32_t i = 0; i < boards_.size(); ++i)
-    if (boards_[i]->name == name) return i;
+std::uint32_t Model::newBoard(const std::string& name) {
   boards_.push_back(std::make_unique<BoardState>());
   boards_.back()->name = name;
-  return static_cast<std::uint32_t>(boards_.size() - 1);
+  const auto index = static_cast<std::uint32_t>(boards_.size() - 1);
+  current_[name] = index;
+  return index;
+}
+
+std::uint32_t Model::boardIndex(const std::string& name) {
+  const auto found = current_.find(name);
+  return found != current_.end() ? found->second : newBoard(name);
 }
 
 BoardState& Model::boardNamed(const std::string& name) { return *boards_[boardIndex(name)]; }
@@ -172,15 +178,21 @@ int Model::unregisterNotification(LogRecord& record, unsigned long selector) {
 
 void Model::addBoard(const std::string& name) {
   std::lock_guard lock(mutex_);
-  boardNamed(name).present = true;
+  // A state made by an earlier control call or open stays; a removed one is
+  // left to what still refers to it.
+  if (!boardNamed(name).present) newBoard(name);
 }
 
 void Model::removeBoard(const std::string& name) {
   std::lock_guard lock(mutex_);
-  boardNamed(name).present = false;
-  dma::boardRemoved(boardNamed(name));
   const std::uint32_t index = boardIndex(name);
+  BoardState& state = *boards_[index];
+  state.present = false;
+  // Waits blocked on the board end now rather than at their time-outs.
+  dma::boardRemoved(state);
+  state.fpga.interrupts.notify_all();
   std::erase_if(registrations_, [&](const Registration& r) { return r.board == index; });
+  routing::forgetBoardRouting(name);
 }
 
 }  // namespace cvsim::model

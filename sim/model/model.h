@@ -34,7 +34,8 @@ class Model {
   void noteClosed(int fd);
 
   // Control.
-  void addBoard(const std::string& name);  // present again when it existed
+  // A board added after its name was removed is a new board, with fresh state.
+  void addBoard(const std::string& name);
   void removeBoard(const std::string& name);
   template <typename Action>
   auto withBoard(const std::string& name, Action action) {
@@ -62,7 +63,9 @@ class Model {
     std::size_t length;
   };
 
-  std::uint32_t boardIndex(const std::string& name);  // created when unknown
+  // The board's current state, created when unknown.
+  std::uint32_t boardIndex(const std::string& name);
+  std::uint32_t newBoard(const std::string& name);
   BoardState& boardNamed(const std::string& name);
   int refuse(LogRecord& record, int errnoValue);
   void append(const LogRecord& record);
@@ -72,7 +75,8 @@ class Model {
                         std::unique_lock<std::mutex>& lock);
 
   std::mutex mutex_;
-  std::vector<std::unique_ptr<BoardState>> boards_;
+  std::vector<std::unique_ptr<BoardState>> boards_;  // removed boards' too
+  std::unordered_map<std::string, std::uint32_t> current_;  // name -> newest state of that name
   RequestLog log_;
   Injections injections_;
   std::vector<Registration> registrations_;

@@ -36,8 +36,9 @@ void sendToPort(std::uint32_t port, const std::vector<std::uint8_t>& bytes) {
   sockaddr_nl destination{};
   destination.nl_family = AF_NETLINK;
   destination.nl_pid = port;
-  const ssize_t sent = ::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&destination),
-                                sizeof destination);
+  // As a driver sends: never waiting for the reader; a full queue loses the message.
+  const ssize_t sent = ::sendto(fd, bytes.data(), bytes.size(), MSG_DONTWAIT,
+                                reinterpret_cast<sockaddr*>(&destination), sizeof destination);
   if (sent != static_cast<ssize_t>(bytes.size()))
     throw std::system_error(errno, std::generic_category(), "cvsim: netlink send to port " + std::to_string(port));
 }

@@ -18,28 +18,28 @@ void LogRecord::keepOutput(const void* bytes, std::uint32_t size) {
 }
 
 void RequestLog::append(const LogRecord& record) {
-  // The whole ring at once: growing it would move every record kept so far
-  // in the middle of some request.
-  if (ring_.capacity() < kCapacity) ring_.reserve(kCapacity);
-  LogRecord* slot;
-  if (ring_.size() < kCapacity) {
-    slot = &ring_.emplace_back(record);
+  std::size_t index;
+  if (size_ < kCapacity) {
+    index = size_++;
   } else {
-    slot = &(ring_[next_] = record);
+    index = next_;
     next_ = (next_ + 1) % kCapacity;
   }
-  slot->sequence = ++sequence_;
+  std::unique_ptr<Chunk>& chunk = chunks_[index / kChunkRecords];
+  if (!chunk) chunk = std::make_unique<Chunk>();
+  LogRecord& slot = at(index) = record;
+  slot.sequence = ++sequence_;
 }
 
 std::vector<LogRecord> RequestLog::records() const {
   std::vector<LogRecord> ordered;
-  ordered.reserve(ring_.size());
-  for (std::size_t i = 0; i < ring_.size(); ++i) ordered.push_back(ring_[(next_ + i) % ring_.size()]);
+  ordered.reserve(size_);
+  for (std::size_t i = 0; i < size_; ++i) ordered.push_back(at((next_ + i) % size_));
   return ordered;
 }
 
 void RequestLog::clear() {
-  ring_.clear();
+  size_ = 0;
   next_ = 0;
 }
 

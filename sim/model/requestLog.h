@@ -1,9 +1,10 @@
 // The bounded log of what processes did on nodes. Records are fixed-size so
-// logging a request allocates nothing.
+// logging a request copies one record and allocates nothing once the log is full.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "cvsim/control.h"
@@ -42,8 +43,19 @@ class RequestLog {
   void clear();
 
  private:
-  std::vector<LogRecord> ring_;
-  std::size_t next_ = 0;
+  // The log grows as it is used, a chunk at a time, and never moves a record:
+  // a request copies its own record and at most once in kChunkRecords
+  // requests, until the log is full, allocates a chunk.
+  static constexpr std::size_t kChunkRecords = 256;
+  static constexpr std::size_t kChunks = kCapacity / kChunkRecords;
+  static_assert(kCapacity % kChunkRecords == 0);
+  using Chunk = std::array<LogRecord, kChunkRecords>;
+
+  LogRecord& at(std::size_t index) const { return (*chunks_[index / kChunkRecords])[index % kChunkRecords]; }
+
+  std::array<std::unique_ptr<Chunk>, kChunks> chunks_;  // kept by clear()
+  std::size_t size_ = 0;
+  std::size_t next_ = 0;  // once full: the oldest record, replaced next
   std::uint64_t sequence_ = 0;
 };
 

@@ -36,6 +36,11 @@ std::vector<Route> routes(const std::string& board) {
   });
 }
 
+void forgetBoardRouting(const std::string& board) {
+  std::lock_guard lock(routingMutex());
+  routingBoards().erase(board);
+}
+
 void resetRouting() {
   std::lock_guard lock(routingMutex());
   routingBoards().clear();

@@ -23,6 +23,9 @@ struct BoardRouting {
 std::mutex& routingMutex();
 std::map<std::string, BoardRouting>& routingBoards();
 
+// A removed board's routes and settings go with it.
+void forgetBoardRouting(const std::string& board);
+
 // Runs `action` on the board's routing state under the routing lock (taken
 // inside the model's lock when a handler runs).
 template <typename Action>

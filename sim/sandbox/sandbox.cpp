@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -163,16 +164,46 @@ void rebuildDirectory(const std::string& directory, const std::string& layer) {
   if (::umount2(keep.c_str(), MNT_DETACH) != 0) throwErrno("detach " + keep);
 }
 
-// Makes the existing directory writable privately: an overlay whose upper
-// layer lives in the staging tmpfs.
-void overlayDirectory(const std::string& directory) {
+// A fresh directory in the staging tmpfs for one overlay's layers.
+std::string newLayer() {
   static unsigned count = 0;
   const std::string layer = std::string(kStage) + "/overlay" + std::to_string(count++);
   makeDirectory(layer);
+  return layer;
+}
+
+// An overlay on the existing directory whose upper layer lives in the staging
+// tmpfs; false with errno where overlays are not to be had (not in this user
+// namespace, or stacked as deep as the kernel allows).
+bool mountOverlay(const std::string& directory, const std::string& layer) {
   makeDirectory(layer + "/upper");
   makeDirectory(layer + "/work");
   const std::string options = "lowerdir=" + directory + ",upperdir=" + layer + "/upper,workdir=" + layer + "/work";
-  if (::mount("cvsim", directory.c_str(), "overlay", 0, options.c_str()) != 0) rebuildDirectory(directory, layer);
+  return ::mount("cvsim", directory.c_str(), "overlay", 0, options.c_str()) == 0;
+}
+
+// Makes the existing directory writable privately, at least for new entries
+// (the sim only ever adds directories of its own there).
+void overlayDirectory(const std::string& directory) {
+  const std::string layer = newLayer();
+  if (!mountOverlay(directory, layer)) rebuildDirectory(directory, layer);
+}
+
+// Processes write anywhere in "/tmp", into the machine's directories there
+// too, so it takes an overlay: a tmpfs with the entries bound back would let
+// those writes reach the machine.
+void privateTmp() {
+  if (!mountOverlay("/tmp", newLayer()))
+    throwErrno("no private /tmp: overlays are not available here, and /tmp would be shared with the machine");
+}
+
+// A working directory below a path that has just got a mount of its own
+// still is the machine's directory; entered again by path, it is the
+// sandbox's.
+void reenterWorkingDirectory() {
+  char path[PATH_MAX];
+  if (!::getcwd(path, sizeof path)) throwErrno("working directory");
+  if (::chdir(path) != 0) throwErrno(std::string("enter the working directory ") + path + " again");
 }
 
 void makeDirectories(const std::string& path) {
@@ -209,9 +240,10 @@ void enterSandbox(const SandboxOptions& options) {
   makeDirectory("/var/local/corvane/cv-maleno");
   provideDirectory("/etc/corvane");
   // Mirrored DMA buffers get their backing files in "/tmp": the machine's
-  // files stay visible, what the process makes there stays private.
-  overlayDirectory("/tmp");
+  // files stay visible, what the process writes there stays private.
+  privateTmp();
   finishStaging();
+  reenterWorkingDirectory();
   makeDirectory(tree::kDriverRoot);
   makeDirectory(tree::kSimRoot);
   makeDirectory(tree::kPxiDirectory);

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
 #include "cvsim/control.h"
+#include "cvsim/fpga.h"
 #include "sim/nodeAccess.h"
 
 namespace {
@@ -49,6 +52,28 @@ TEST(Concurrency, RequestsFromManyThreadsKeepTheirOwnRegisters) {
   stop.store(true);
   control.join();
   EXPECT_EQ(mismatches.load(), 0);
+}
+
+// The wait for interrupts blocks up to its own time-out unless something
+// wakes it; unplugging the board must.
+TEST(Concurrency, UnpluggingABoardEndsTheInterruptWaitsOnIt) {
+  cvsim::BoardConfig config = cvsim::defaultBoard(6);
+  config.name = "unplugged";
+  cvsim::addBoard(config);
+  cvsimtest::Node node(cvsimtest::productNode(config.name));
+  auto waiter = std::async(std::launch::async, [&node] {
+    Bytes wait(12, 0), answer(12, 0);
+    put<std::uint32_t>(wait, 0, 1);       // mask
+    put<std::uint32_t>(wait, 4, 30000);  // milliseconds
+    return node.request(0x40208320, wait, answer) == 0 ? static_cast<std::int64_t>(get<std::uint32_t>(answer, 0)) : -1;
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (cvsim::fpgaView(config.name).irqWaiters == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  ASSERT_EQ(cvsim::fpgaView(config.name).irqWaiters, 1);
+  cvsim::removeBoard(config.name);
+  ASSERT_EQ(waiter.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  EXPECT_EQ(waiter.get(), 0);  // ended, no interrupt asserted
 }
 
 }  // namespace

@@ -7,11 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "cvsim/control.h"
+#include "cvsim/dma.h"
+#include "cvsim/fpga.h"
 #include "cvsim/gtestMain.h"
+#include "model/routingControl.h"
 #include "sim/nodeAccess.h"
 
 cvsim::SandboxOptions cvsim::testSandboxOptions() { return SandboxOptions{{}}; }
@@ -115,6 +120,56 @@ TEST(HotPlug, OpenDescriptorsOfARemovedBoardGetNoDevice) {
   cvsimtest::Node again(cvsimtest::productNode("gone"));
   EXPECT_EQ(again.request(0x80208316, std::vector<std::uint8_t>(8), output), 0);
   cvsim::removeBoard("gone");
+}
+
+// Configures FIFO 0 over `ring` and starts it; answers both driver statuses.
+std::pair<std::int32_t, std::int32_t> configureAndStart(const cvsimtest::Node& node, std::vector<std::uint8_t>& ring) {
+  std::vector<std::uint8_t> configure(56), start(16), output(4);
+  cvsimtest::put<std::uint64_t>(configure, 16, reinterpret_cast<std::uintptr_t>(ring.data()));
+  cvsimtest::put<std::uint64_t>(configure, 24, ring.size());
+  cvsimtest::put<std::uint32_t>(configure, 40, 1);  // allocated buffer
+  cvsimtest::put<std::uint32_t>(configure, 44, 1);  // uncapped
+  if (node.request(0x4020832e, configure, output) != 0) return {-1, -1};
+  const auto configured = cvsimtest::get<std::int32_t>(output, 0);
+  if (node.request(0x40208329, start, output) != 0) return {configured, -1};
+  return {configured, cvsimtest::get<std::int32_t>(output, 0)};
+}
+
+TEST(HotPlug, ABoardAddedAgainIsANewBoard) {
+  cvsim::addBoard(board("again"));
+  std::vector<std::uint8_t> ring(4096);
+  auto old = std::make_unique<cvsimtest::Node>(cvsimtest::productNode("again"));
+  cvsim::setFifoDirection("again", 0, cvsim::FifoDirection::targetToHost);
+  ASSERT_EQ(configureAndStart(*old, ring), std::make_pair(0, 0));
+  cvsim::writeRegister("again", 16, 0x5EED);
+  cvsim::setAttribute("again", 7, 9);
+  cvsim::raiseInterrupts("again", 1);
+  cvsim::routing::setTopographyName("again", "elsewhere");
+  cvsim::removeBoard("again");
+
+  cvsim::addBoard(board("again"));
+  std::vector<std::uint8_t> output(8);
+  EXPECT_EQ(old->request(0x80208316, std::vector<std::uint8_t>(8), output), ENODEV);
+  old.reset();
+  const cvsim::FifoState fifo = cvsim::fifoState("again", 0);
+  EXPECT_FALSE(fifo.started);
+  EXPECT_FALSE(fifo.configured);
+  EXPECT_EQ(fifo.configureRequests, 0u);
+  EXPECT_EQ(cvsim::readRegister("again", 16), 0u);
+  std::uint32_t value = 0;
+  EXPECT_FALSE(cvsim::getAttribute("again", 7, value));
+  EXPECT_EQ(cvsim::fpgaView("again").pendingInterrupts, 0u);
+  cvsimtest::Node node(cvsimtest::productNode("again"));
+  cvsim::setFifoDirection("again", 0, cvsim::FifoDirection::targetToHost);
+  EXPECT_EQ(configureAndStart(node, ring), std::make_pair(0, 0));
+  std::vector<std::uint8_t> name(16, 0), answer(4);
+  cvsimtest::Node routing(cvsimtest::routingNode("again"));
+  char text[32] = {};
+  cvsimtest::put<std::uint64_t>(name, 0, reinterpret_cast<std::uintptr_t>(text));
+  cvsimtest::put<std::uint32_t>(name, 8, sizeof text);
+  ASSERT_EQ(routing.request(0x208008, name, answer), 0);
+  EXPECT_STREQ(text, "pxiTriggerRouting");
+  cvsim::removeBoard("again");
 }
 
 TEST(HotPlug, ABoardCannotBeAddedTwiceNorAnUnknownOneRemoved) {

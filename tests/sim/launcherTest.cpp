@@ -6,14 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <string>
 
 #include "cvsim/sandbox.h"
 #include "sim/outside.h"
 
-#ifndef CVSIM_PROBE
-#error "CVSIM_PROBE names the probe program"
+#if !defined(CVSIM_PROBE) || !defined(CVSIM_CONTROL_PROBE)
+#error "CVSIM_PROBE and CVSIM_CONTROL_PROBE name the probe programs"
 #endif
 
 namespace {
@@ -23,8 +24,11 @@ struct Outcome {
   std::string output;
 };
 
-Outcome run(const std::string& arguments) {
-  const std::string command = cvsim::launcherPath() + " run " + arguments + " 2>&1";
+// Runs the launcher with these arguments from `directory` (the test's own
+// working directory when empty).
+Outcome run(const std::string& arguments, const std::string& directory = {}) {
+  const std::string command =
+      (directory.empty() ? "" : "cd '" + directory + "' && ") + cvsim::launcherPath() + " run " + arguments + " 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
   Outcome result{-1, {}};
   if (!pipe) return result;
@@ -69,6 +73,16 @@ TEST_F(Launcher, PreloadsTheBoardModelAndPointsAtTheStandins) {
   EXPECT_EQ(paths.output.rfind(cvsim::standinDirectory(), 0), 0u) << paths.output;
 }
 
+TEST_F(Launcher, TheCommandChangesTheLaunchersBoardsThroughTheControlApi) {
+  const Outcome changed = run(std::string("--boards 2 -- ") + CVSIM_CONTROL_PROBE);
+  EXPECT_EQ(changed.exitCode, 0);
+  EXPECT_EQ(changed.output,
+            "before=board0,board1\n"
+            "after=added,board0\n"
+            "board1=0 added=1\n"
+            "path=/dev/cv/elsewhere\n");
+}
+
 TEST_F(Launcher, LeavesNothingOnTheMachine) {
   ASSERT_EQ(run("--boards 3 -- touch /etc/corvane/left /var/local/corvane/cv-maleno/left").exitCode, 0);
   CVSIM_EXPECT_OUTSIDE(([] {
@@ -76,6 +90,23 @@ TEST_F(Launcher, LeavesNothingOnTheMachine) {
     return ::stat("/etc/corvane/left", &info) != 0 && ::stat("/var/local/corvane/cv-maleno/left", &info) != 0 &&
            ::stat("/dev/cv/board2\\routing_routing\\0", &info) != 0 && ::stat("/proc/driver/cvsim", &info) != 0;
   }));
+}
+
+// The test's own sandbox is "outside" for a launcher it runs.
+TEST_F(Launcher, KeepsWhatTheCommandWritesInTmpPrivate) {
+  ASSERT_TRUE(::mkdir("/tmp/cvsim-cwd", 0755) == 0 || errno == EEXIST);
+  const Outcome relative = run("-- sh -c 'echo x > written-relative'", "/tmp/cvsim-cwd");
+  EXPECT_EQ(relative.exitCode, 0) << relative.output;
+  struct stat info;
+  EXPECT_NE(::stat("/tmp/cvsim-cwd/written-relative", &info), 0);
+
+  // A launcher inside a launcher: overlays stack only so deep, and the inner
+  // /tmp must not then be the outer one's.
+  const std::string inner = cvsim::launcherPath() + " run -- sh -c \"echo x > /tmp/cvsim-cwd/f && echo ran\"";
+  const Outcome nested = run("-- sh -c '" + inner + "; test -e /tmp/cvsim-cwd/f && echo LEAKED; true'");
+  EXPECT_EQ(nested.output.find("LEAKED"), std::string::npos) << nested.output;
+  if (nested.output.find("ran") == std::string::npos)
+    EXPECT_NE(nested.output.find("cvsim: sandbox: no private /tmp"), std::string::npos) << nested.output;
 }
 
 TEST_F(Launcher, RefusesAMissingCommand) {

@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <system_error>
 #include <vector>
 
 #include "cvsim/control.h"
@@ -141,6 +145,36 @@ TEST_F(Notifications, RegistrationRefusesANullRecordAndHonoursInjection) {
   EXPECT_EQ(::ioctl(routing.fd(), kRegister, &record), -1);
   EXPECT_EQ(errno, EBUSY);
   EXPECT_TRUE(cvsim::notificationRegistrations().empty());
+}
+
+// The driver never waits for a reader: a port whose queue is full loses the
+// message, and the sender hears of it at once.
+TEST_F(Notifications, AReaderThatFallsBehindDoesNotHoldTheDriverUp) {
+  cvsim::NotificationMessage message;
+  message.port = port_;
+  message.payload = Bytes(1000, 7);
+  auto flood = std::async(std::launch::async, [&message] {
+    for (int sent = 0; sent < 100000; ++sent) {
+      try {
+        cvsim::sendNotification(message);
+      } catch (const std::system_error& failure) {
+        return failure.code().value();
+      }
+    }
+    return 0;
+  });
+  const bool returned = flood.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  if (!returned) {
+    // Blocked on the full queue: drain it so the flood can end.
+    Bytes bytes(2048);
+    while (flood.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+      ::recv(socket_, bytes.data(), bytes.size(), MSG_DONTWAIT);
+  }
+  EXPECT_TRUE(returned);
+  EXPECT_EQ(flood.get(), EAGAIN);
+  const Bytes first = receive();  // what was queued before is still there
+  ASSERT_GE(first.size(), 4u);
+  EXPECT_EQ(get<std::uint32_t>(first, 0), 1036u);
 }
 
 }  // namespace

@@ -216,10 +216,24 @@ TEST(Ulmo, AnswersChassisAndSlotFromTheBoardConfig) {
   EXPECT_EQ(u32(addedSlot, 0x2005, &status), 0x33u);
   EXPECT_EQ(status.code, 0);
   cvsim::removeBoard("pxiAdded");
+  // Removal and a changed bus number are seen as well.
+  status = {};
+  openDevice(session, addedAddress, &status);
+  EXPECT_EQ(status.code, -52006);
+  cvsim::setBusProperty("board1", "pciBusNumber", cvsim::numberProperty(40));
+  const std::uint32_t moved[4] = {0, 40, 0, 0};
+  status = {};
+  const std::uint64_t movedDevice = openDevice(session, moved, &status);
+  EXPECT_EQ(status.code, 0);
+  EXPECT_EQ(u32(movedDevice, 0x2008, &status), 3u);
+  status = {};
+  openDevice(session, board1, &status);
+  EXPECT_EQ(status.code, -52006);
+  cvsim::setBusProperty("board1", "pciBusNumber", cvsim::numberProperty(4));
 
   invalidate();
   EXPECT_EQ(u32(session, 0, &status), 0u);
-  for (std::uint64_t item : {session, device, slot, addedDevice, addedSlot}) close(item);
+  for (std::uint64_t item : {session, device, slot, addedDevice, addedSlot, movedDevice}) close(item);
   EXPECT_EQ(openItems(), 0u);
 }
 

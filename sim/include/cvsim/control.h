@@ -145,7 +145,9 @@ struct NotificationMessage {
   long long lengthField = -1;          // netlink length field; -1: bytes sent
   long long sendBytes = -1;            // bytes put on the socket; -1: 36 + payload
 };
-// Sends the message from the driver's own generic-netlink socket.
+// Sends the message from the driver's own generic-netlink socket. Like the
+// two below it never waits for the reader: a full queue at the port loses the
+// message and throws std::system_error (EAGAIN).
 void sendNotification(const NotificationMessage& message);
 // Sends a message of kind `kind` to the newest registration of this board with
 // this selector, with its cookie and port. Throws when there is none.

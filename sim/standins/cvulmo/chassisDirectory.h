@@ -1,6 +1,8 @@
-// What the chassis query stand-in knows about the boards: read from the
-// sandbox's driver tree and the sim's PXI records each time it is asked, so
-// boards added while the process runs are found too.
+// What the chassis query stand-in knows about the boards: a table of the
+// boards in the sandbox's driver tree with their PXI records (which carry the
+// tree's bus address too, so reading it takes one file a board), read again
+// only after the sim changed the tree (its stamp file tells): boards added
+// while the process runs are found too and a lookup costs one stat.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,5 @@
+add_executable(bench_startup ${CMAKE_CURRENT_LIST_DIR}/startupBench.cpp ${CMAKE_CURRENT_LIST_DIR}/openCounter.cpp)
+target_include_directories(bench_startup PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(bench_startup PRIVATE cvsim_lib cv_errors ${CMAKE_DL_LIBS})
+target_compile_definitions(bench_startup PRIVATE CV_PLUGIN_PATH="$<TARGET_SONAME_FILE:cvmalenoostrau>")
+add_dependencies(bench_startup cvmalenoostrau cvsim_standins)
