@@ -201,6 +201,28 @@ TEST_F(ConfigurationPass, AStaleCopyBesideTheFileIsNeitherReadNorTouched) {
   EXPECT_EQ(readFile(path + ".recovery"), "{\n\t\"vers");
 }
 
+// Another program renamed a new file over the path, or removed the file: the
+// next pass reads and writes the file that the path names.
+TEST_F(ConfigurationPass, AReplacedOrRemovedFileIsOpenedAgain) {
+  writeFile(path, kTwoBoards);
+  open();
+  EXPECT_EQ(runPass({"Model=A", "Model=B"}), 0);
+  writeFile(directory / "replacement", R"({"version":1,"devices":{"Model=A":{"alias":"Renamed"}}})");
+  ASSERT_EQ(rename((directory / "replacement").c_str(), path.c_str()), 0);
+  {
+    cvtest::TokenListIterator boards({});
+    Configuration pass(file.get(), &boards, &provider, nullptr);
+    EXPECT_EQ(aliasOf(pass, "Model=A"), "Renamed");
+    cJSON* persistent = pass.getData().getEntry("Model=A").getObject(cvjsonconfig::kPersistentObject);
+    cJSON_ReplaceItemInObject(persistent, "alias", cJSON_CreateString("Written"));
+    pass.commit();
+  }
+  EXPECT_NE(readFile(path).find("Written"), std::string::npos);
+  ASSERT_EQ(unlink(path.c_str()), 0);
+  EXPECT_EQ(runPass({"Model=C"}), 1);
+  EXPECT_NE(readFile(path).find("Model=C"), std::string::npos);
+}
+
 TEST_F(ConfigurationPass, AWriteBeyondTheFileSizeLimitKeepsEveryAlias) {
   writeFile(path, R"({"version":1,"devices":{"Model=A":{"alias":"Rack1"},"Model=B":{"alias":"Rack2"}}})");
   open();
