@@ -172,34 +172,50 @@ Outcome runInChild(const HostileCase& hostile) {
   return {report.substr(space + 1), std::stoi(report.substr(0, space))};
 }
 
+void plantLink(const std::string& target) { symlink(target.c_str(), kPath.c_str()); }
+
+void plantSettledAsWritableForAll() { writeText(kPath, settledText(), 0666); }
+
 std::vector<HostileCase> hostileCases() {
   const std::string longAlias(3000, 'L');
+  const std::string settled = settledText();
+  const auto text = [](std::string content) { return [content] { plantText(content); }; };
   return {
-      {"validSymlink", [] { writeText(kOutside, settledText()); symlink(kOutside.c_str(), kPath.c_str()); }, "Hostile", "", -52006, true},
-      {"danglingSymlink", [] { unlink(kOutside.c_str()); symlink(kOutside.c_str(), kPath.c_str()); }, "Hostile", "", -52006, true},
-      {"symlinkLoop", [] { symlink(kPath.c_str(), kPath.c_str()); }, "Hostile", "", -52006, true},
-      {"symlinkToDevZero", [] { symlink("/dev/zero", kPath.c_str()); }, "Hostile", "", -52006, true},
+      {"validSymlink", [] { writeText(kOutside, settledText()); plantLink(kOutside); }, "Hostile", "", -52006, true},
+      {"danglingSymlink", [] { plantLink(kOutside); }, "Hostile", "", -52006, true},
+      {"symlinkLoop", [] { plantLink(kPath); }, "Hostile", "", -52006, true},
+      {"symlinkToDevZero", [] { plantLink("/dev/zero"); }, "Hostile", "", -52006, true},
       {"fifo", [] { mkfifo(kPath.c_str(), 0666); }, "Hostile", "", -52006, true},
       {"directory", [] { mkdir(kPath.c_str(), 0755); }, "Hostile", "", -52006, true},
       {"socket", plantSocket, "Hostile", "", -52006, true},
-      {"empty", [] { plantText(""); }, "Hostile", "", 0, false},
-      {"truncated", [] { plantText(settledText().substr(0, settledText().size() / 2)); }, "Hostile", "", -52005, true},
-      {"nulBytes", [] { plantText(settledText() + std::string(1, '\0') + "x"); }, "Hostile", "", -52005, true},
-      {"trailingGarbage", [] { plantText(settledText() + "\n}"); }, "Hostile", "", -52005, true},
+      {"empty", text(""), "Hostile", "", 0, false},
+      {"truncated", text(settled.substr(0, settled.size() / 2)), "Hostile", "", -52005, true},
+      {"nulBytes", text(settled + std::string(1, '\0') + "x"), "Hostile", "", -52005, true},
+      {"trailingGarbage", text(settled + "\n}"), "Hostile", "", -52005, true},
       // The mark carries nothing: the file is read, and a rewrite leaves the mark out.
-      {"byteOrderMark", [] { plantText("\xEF\xBB\xBF" + settledText()); }, "Hostile", "Stored", 0, false},
-      {"deepNesting", [] { plantText(std::string(100000, '[')); }, "Hostile", "", -52005, true},
-      {"nullDocument", [] { plantText("null\n"); }, "Hostile", "", -52004, true},
-      {"devicesOfWrongType", [] { plantText(R"({"version":1,"devices":[]})"); }, "Hostile", "", -52004, true},
-      {"versionOfWrongType", [] { plantText(R"({"version":"1","devices":{}})"); }, "Hostile", "", -52004, true},
+      {"byteOrderMark", text("\xEF\xBB\xBF" + settled), "Hostile", "Stored", 0, false},
+      {"deepNesting", text(std::string(100000, '[')), "Hostile", "", -52005, true},
+      {"nullDocument", text("null\n"), "Hostile", "", -52004, true},
+      {"devicesOfWrongType", text(R"({"version":1,"devices":[]})"), "Hostile", "", -52004, true},
+      {"versionOfWrongType", text(R"({"version":"1","devices":{}})"), "Hostile", "", -52004, true},
       {"huge", plantHuge, "Hostile", "", -52012, true},
-      {"fullFilesystemLongerText", [] { mountSmallFilesystem(); plantText(settledText()); }, std::string(5000, 'G'), "Stored", -52012, true, [] {}, unmountSmallFilesystem},
-      {"fullFilesystemShorterText", [=] { mountSmallFilesystem(); plantText(withStoredAlias(longAlias)); }, "Hostile", longAlias, 0, false, [] {}, unmountSmallFilesystem},
-      {"sizeLimitBelowLongerText", [] { plantText(settledText()); }, std::string(200, 'G'), "Stored", -52012, true, [] { limitFileSize(settledText().size() + 10); }},
-      {"sizeLimitBelowOldText", [=] { plantText(withStoredAlias(longAlias)); }, std::string(1500, 'G'), longAlias, -52012, true, [] { limitFileSize(settledText().size() + 1400); }},
-      {"readOnlyForTheUser", [] { plantText(settledText()); }, "Hostile", "Stored", -52006, true, asUnprivilegedUser},
-      {"writableFileInRootsDirectory", [] { writeText(kPath, settledText(), 0666); }, "Hostile", "Stored", 0, false, asUnprivilegedUser},
-      {"staleCopyInRootsDirectory", [] { writeText(kPath, settledText(), 0666); writeText(kPath + ".recovery", withStoredAlias("Old"), 0666); }, "Hostile", "Stored", 0, false, asUnprivilegedUser},
+      {"fullFilesystemLongerText", [=] { mountSmallFilesystem(); plantText(settled); }, std::string(5000, 'G'),
+       "Stored", -52012, true, [] {}, unmountSmallFilesystem},
+      {"fullFilesystemShorterText", [=] { mountSmallFilesystem(); plantText(withStoredAlias(longAlias)); }, "Hostile",
+       longAlias, 0, false, [] {}, unmountSmallFilesystem},
+      {"sizeLimitBelowLongerText", text(settled), std::string(200, 'G'), "Stored", -52012, true,
+       [=] { limitFileSize(settled.size() + 10); }},
+      {"sizeLimitBelowOldText", text(withStoredAlias(longAlias)), std::string(1500, 'G'), longAlias, -52012, true,
+       [=] { limitFileSize(settled.size() + 1400); }},
+      {"readOnlyForTheUser", text(settled), "Hostile", "Stored", -52006, true, asUnprivilegedUser},
+      {"writableFileInRootsDirectory", plantSettledAsWritableForAll, "Hostile", "Stored", 0, false,
+       asUnprivilegedUser},
+      {"staleCopyInRootsDirectory",
+       [] {
+         plantSettledAsWritableForAll();
+         writeText(kPath + ".recovery", withStoredAlias("Old"), 0666);
+       },
+       "Hostile", "Stored", 0, false, asUnprivilegedUser},
   };
 }
 

@@ -193,7 +193,9 @@ TEST_F(HostAliases, ADamagedOrUnwritableFileCostsTheAliasesOnly) {
     damaged.plant();
     const std::string before = aliastest::readConfiguration();
     const auto host = [&] {
-      if (damaged.unprivileged && (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)) return 2;
+      if (damaged.unprivileged && (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)) {
+        return 2;
+      }
       PluginInstance plugin;  // throws when the plugin does not start or lists no board
       for (unsigned index = 0; index < aliastest::kBoardCount; ++index) {
         if (aliasOf(plugin.device(index)) != "") return 3;
