@@ -4,6 +4,7 @@
 
 #include "cvjsonconfig/formatVersion.h"
 #include "cvjsonlh/cJSONUtils.h"
+#include "cvjsonlh/jsonErrors.h"
 #include "cvjsonlh/jsonPtr.h"
 #include "debugprint/debugPrint.h"
 #include "errors/exception.h"
@@ -16,17 +17,17 @@ constexpr int32_t kFatalLevel = 0x4000;
 // Reads of a present board's token before its failure fails the pass.
 constexpr int kTokenAttempts = 3;
 
-// The recovery copy must stand for content: an empty or broken copy is what a
-// failure while writing the copy itself leaves behind.
-bool isUsableCopy(const std::string& text) {
-  if (text.empty()) return false;
-  cJSONUtils::JsonPtr parsed(cJSON_Parse(text.c_str()));
-  return parsed.get() != nullptr;
-}
-
-std::string defaultDocumentText() {
-  cJSONUtils::JsonPtr document(createDefaultDocument());
-  return cJSONUtils::print(document.get());
+// The whole text must be one JSON document: the parser alone would stop at a
+// NUL byte or after the first document, and a rewrite would then drop the rest.
+cJSON* parseWholeText(const std::string& text) {
+  const char* end = nullptr;
+  cJSONUtils::JsonPtr document(cJSON_ParseWithLengthOpts(text.data(), text.size(), &end, false));
+  if (!document.get()) cJSONUtils::throwInvalidJson();
+  const char* const last = text.data() + text.size();
+  for (; end != last; ++end) {
+    if (*end != ' ' && *end != '\t' && *end != '\n' && *end != '\r') cJSONUtils::throwInvalidJson();
+  }
+  return document.release();
 }
 
 }  // namespace
@@ -45,33 +46,22 @@ Configuration::Configuration(LockableFile* file, DeviceIteratorInterface* iterat
 
 Configuration::~Configuration() { file_->unlock(); }
 
-bool Configuration::readCommittedText(std::string& text) {
-  std::optional<std::string> copy = file_->readRecoveryCopy();
-  if (copy && isUsableCopy(*copy)) {
-    text = std::move(*copy);
-    committed_ = text;
-    return true;
-  }
-  if (copy) file_->discardRecoveryCopy();
-  file_->readAll(text);
-  committed_ = text.empty() ? defaultDocumentText() : text;
-  return false;
-}
-
 void Configuration::load(DeviceIteratorInterface* iterator, AttributeProviderInterface* provider) {
   cJSONUtils::JsonPtr document;
   try {
     std::string text;
-    const bool fromRecoveryCopy = readCommittedText(text);
+    file_->readAll(text);
     if (!text.empty()) {
-      document.reset(cJSONUtils::parse(text.c_str()));
+      document.reset(parseWholeText(text));
       checkFormatVersion(document.get());
-      if (!fromRecoveryCopy) baseline_.reset(cJSONUtils::duplicate(document.get()));
+      baseline_.reset(cJSONUtils::duplicate(document.get()));
     } else {
       document.reset(createDefaultDocument());
     }
     mergePresentDevices(document.get(), iterator, provider);
-    commit();
+    // A file this process may only read is still read; only a commit asked
+    // for by a transaction reports that it cannot be written.
+    if (file_->isWritable()) commit();
   } catch (const std::exception& failure) {
     CVSDBG_LOG(kFatalLevel, "Fatal configuration error! %s", failure.what());
     throw;
@@ -146,9 +136,8 @@ void Configuration::commit() {
   if (baseline_.get() && cJSONUtils::equalsWithExactNames(baseline_.get(), data_.getDocument())) return;
   const std::string text = cJSONUtils::print(data_.getDocument());
   cJSONUtils::JsonPtr written(cJSONUtils::duplicate(data_.getDocument()));
-  file_->rewrite(text, committed_);
+  file_->writeAll(text.data(), text.data() + text.size());
   baseline_.reset(written.release());
-  committed_ = text;
   if (observer_) observer_->update(data_);
 }
 

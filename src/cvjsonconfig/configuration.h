@@ -29,8 +29,6 @@ class Configuration : private boost::noncopyable {
 
  private:
   void load(DeviceIteratorInterface* iterator, AttributeProviderInterface* provider);
-  // True when the text came from an interrupted rewrite's recovery copy.
-  bool readCommittedText(std::string& text);
   void mergePresentDevices(cJSON* document, DeviceIteratorInterface* iterator, AttributeProviderInterface* provider);
   void addStoredDevices(cJSON* devices, AttributeProviderInterface* provider);
   void addPresentDevice(cJSON* devices, DeviceIteratorInterface& iterator, AttributeProviderInterface* provider);
@@ -38,11 +36,8 @@ class Configuration : private boost::noncopyable {
   ConfigurationData data_;
   LockableFile* file_;
   // The document the file holds as last read or written; null when the file
-  // was empty or must be rewritten whatever the data (an interrupted rewrite
-  // was found).
+  // was empty.
   cJSONUtils::JsonPtr baseline_;
-  // What the recovery copy of the next rewrite holds: the last content committed.
-  std::string committed_;
   UpdateableInterface* observer_;
 };
 

@@ -1,6 +1,7 @@
 #include "cvjsonconfig/synchronizedConfiguration.h"
 
 #include <memory>
+#include <new>
 #include <mutex>
 
 #include "cvjsonconfig/configuration.h"
@@ -21,7 +22,15 @@ SynchronizedConfiguration::SynchronizedConfiguration(LockableFile* file, DeviceI
     cverr::ThrowingTStatus status;
     updateEvent_.initialise(true, false, status);
   }
-  snapshot_ = loadFresh();
+  try {
+    snapshot_ = loadFresh();
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception&) {
+    // A damaged or unreadable file costs its aliases, not the plugin: the
+    // snapshot starts empty, and a reload takes the file in once it is good.
+    snapshot_ = new ConfigurationData;
+  }
 }
 
 SynchronizedConfiguration::~SynchronizedConfiguration() {

@@ -27,7 +27,8 @@ class SynchronizedConfigurationInterface : public UpdateableInterface {
 
 class SynchronizedConfiguration : public SynchronizedConfigurationInterface, private boost::noncopyable {
  public:
-  // Runs the first pass on the calling thread; its failure is thrown.
+  // Runs the first pass on the calling thread; when it fails (the pass has
+  // logged why), the snapshot starts empty.
   SynchronizedConfiguration(LockableFile* file, DeviceIteratorFactoryInterface* iterators,
                             AttributeProviderInterface* provider);
   ~SynchronizedConfiguration() override;

@@ -12,6 +12,7 @@ namespace cvspira {
 class FileLock {
  public:
   explicit FileLock(FILE* file);
+  explicit FileLock(int descriptor) : descriptor_(descriptor) {}
   // Nothing: the lock ends with unlock or when the file is closed.
   ~FileLock() = default;
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/resource.h>
+#include <csignal>
 
 #include <atomic>
 #include <memory>
@@ -143,11 +145,16 @@ TEST_F(AliasRules, AliasesSurviveANewSetOfServices) {
 
 TEST_F(AliasRules, AFailedCommitPublishesNothing) {
   set(0, "Before");
-  // A directory in the recovery copy's place makes the commit fail before the file is touched.
-  ASSERT_EQ(mkdir((std::string(aliastest::kConfigurationPath) + ".recovery").c_str(), 0700), 0);
+  // A file size limit below the new text refuses the commit before the file is touched.
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit original{};
+  getrlimit(RLIMIT_FSIZE, &original);
+  const rlimit limit{aliastest::readConfiguration().size() + 8, original.rlim_max};
+  setrlimit(RLIMIT_FSIZE, &limit);
   int32_t code = 0;
-  set(0, "After", 0, &code);
-  rmdir((std::string(aliastest::kConfigurationPath) + ".recovery").c_str());
+  set(0, std::string(100, 'A'), 0, &code);
+  setrlimit(RLIMIT_FSIZE, &original);
+  signal(SIGXFSZ, SIG_DFL);
   EXPECT_EQ(code, -52012);
   EXPECT_EQ(alias(0), "Before");
 }

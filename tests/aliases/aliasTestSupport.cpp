@@ -60,7 +60,6 @@ AliasWorld::AliasWorld() : pxiLibrary_(pxiStatus_), boardList_(modelNames_, pxiL
 
 void resetConfiguration(const char* content) {
   ::unlink(kConfigurationPath);
-  ::unlink((std::string(kConfigurationPath) + ".recovery").c_str());
   if (content) {
     std::ofstream out(kConfigurationPath, std::ios::binary);
     out << content;

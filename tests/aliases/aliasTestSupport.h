@@ -56,7 +56,7 @@ class AliasWorld {
   std::unique_ptr<cvzeru::AliasServices> services_;
 };
 
-// Removes the configuration file and its recovery copy; writes `content` when given.
+// Removes the configuration file; writes `content` when given.
 void resetConfiguration(const char* content = nullptr);
 std::string readConfiguration();
 // Rewrites the file under its lock, as another process's pass would.

@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,42 +7,6 @@
 namespace {
 
 using aliastest::AliasWorld;
-using aliastest::codeOf;
-
-size_t threadCount() {
-  size_t count = 0;
-  if (DIR* tasks = opendir("/proc/self/task")) {
-    while (const dirent* entry = readdir(tasks)) count += entry->d_name[0] != '.';
-    closedir(tasks);
-  }
-  return count;
-}
-
-struct RefusedFile {
-  const char* name;
-  const char* content;
-  int32_t code;
-};
-
-class RefusedConfiguration : public testing::TestWithParam<RefusedFile> {};
-
-TEST_P(RefusedConfiguration, StopsTheServicesWithItsCodeAndLeavesNoThread) {
-  aliastest::resetConfiguration(GetParam().content);
-  const size_t threadsBefore = threadCount();
-  EXPECT_EQ(codeOf([] { AliasWorld world; }), GetParam().code);
-  EXPECT_EQ(threadCount(), threadsBefore);
-  EXPECT_EQ(aliastest::readConfiguration(), GetParam().content);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RefusedConfiguration,
-    testing::Values(RefusedFile{"invalidJson", "{\"version\":1,", -52005},
-                    RefusedFile{"whiteSpace", "\n", -52005},
-                    RefusedFile{"tooOld", R"({"version":0,"devices":{}})", -1074097794},
-                    RefusedFile{"tooNew", R"({"version":2,"oldest_compatible_version":2,"devices":{}})", -1074097795},
-                    RefusedFile{"noDevices", R"({"version":1})", -52006},
-                    RefusedFile{"devicesNotAnObject", R"({"version":1,"devices":"none"})", -52004}),
-    [](const testing::TestParamInfo<RefusedFile>& info) { return std::string(info.param.name); });
 
 // Boards that are not present, written by hand or by another program.
 const char* const kOddEntries = R"({"version":1,"devices":{

@@ -2,8 +2,11 @@
 // through its device list and devices.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -167,6 +170,43 @@ TEST_F(HostAliases, AConflictNamesTheOtherDeviceOfTheList) {
     return refused.code == -63180 && aliasOf(plugin.device(1)) == "RACK1" ? 0 : 7;
   };
   EXPECT_EQ(aliastest::runChildren({host}), std::vector<int>{0});
+}
+
+struct DamagedFile {
+  const char* name;
+  std::function<void()> plant;
+  bool unprivileged;
+  int32_t setCode;
+};
+
+// The boards are listed and opened whatever the alias file holds; a change of
+// alias reports the file's failure, and the file stays as it was.
+TEST_F(HostAliases, ADamagedOrUnwritableFileCostsTheAliasesOnly) {
+  const std::string path = aliastest::kConfigurationPath;
+  const std::vector<DamagedFile> cases = {
+      {"nullDocument", [&] { std::ofstream(path) << "null\n"; }, false, -52004},
+      {"directory", [&] { mkdir(path.c_str(), 0755); }, false, -52006},
+      {"readOnlyForTheUser", [&] { std::ofstream(path) << R"({"version":1,"devices":{}})"; }, true, -52006},
+  };
+  for (const DamagedFile& damaged : cases) {
+    aliastest::resetConfiguration();
+    damaged.plant();
+    const std::string before = aliastest::readConfiguration();
+    const auto host = [&] {
+      if (damaged.unprivileged && (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)) {
+        return 2;
+      }
+      PluginInstance plugin;  // throws when the plugin does not start or lists no board
+      for (unsigned index = 0; index < aliastest::kBoardCount; ++index) {
+        if (aliasOf(plugin.device(index)) != "") return 3;
+      }
+      return setAlias(plugin.device(0), "Bench") == damaged.setCode ? 0 : 4;
+    };
+    EXPECT_EQ(aliastest::runChildren({host}), std::vector<int>{0}) << damaged.name;
+    EXPECT_EQ(aliastest::readConfiguration(), before) << damaged.name;
+    rmdir(path.c_str());
+  }
+  aliastest::resetConfiguration();
 }
 
 }  // namespace

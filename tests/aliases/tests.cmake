@@ -2,6 +2,7 @@
 # file lies in the sandbox's private local-state directory).
 cv_test(NAME aliases
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/aliasRulesTest.cpp ${CMAKE_CURRENT_LIST_DIR}/badFileTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/hostileFileTest.cpp ${CMAKE_CURRENT_LIST_DIR}/childProcesses.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tokenTest.cpp ${CMAKE_CURRENT_LIST_DIR}/aliasStorageTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/aliasTestSupport.cpp
   DEPS cvsim_gtest_main cv_aliases

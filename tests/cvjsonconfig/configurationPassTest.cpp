@@ -191,23 +191,36 @@ TEST_F(ConfigurationPass, AShorterTextLeavesNoTail) {
   EXPECT_EQ(readFile(path), "{\n\t\"version\":\t1,\n\t\"oldest_compatible_version\":\t1,\n\t\"devices\":\t{\n\t}\n}");
 }
 
-TEST_F(ConfigurationPass, AnInterruptedRewriteIsRecoveredFromTheCopy) {
-  // What a rewrite that stopped half way leaves: the synced copy and a broken file.
-  writeFile(path + ".recovery", kTwoBoards);
-  writeFile(path, "{\n\t\"version\":\t1,\n\t\"oldest_compatible_ver");
-  open();
-  EXPECT_EQ(runPass(), 1);
-  EXPECT_EQ(readFile(path), kTwoBoards);
-  EXPECT_FALSE(std::filesystem::exists(path + ".recovery"));
-  EXPECT_EQ(runPass(), 0);
-}
-
-TEST_F(ConfigurationPass, ABrokenCopyIsDiscardedAndTheFileRead) {
+// A copy that an older version of this software left beside the file.
+TEST_F(ConfigurationPass, AStaleCopyBesideTheFileIsNeitherReadNorTouched) {
   writeFile(path + ".recovery", "{\n\t\"vers");
   writeFile(path, kTwoBoards);
   open();
-  EXPECT_EQ(runPass(), 0);
-  EXPECT_FALSE(std::filesystem::exists(path + ".recovery"));
+  EXPECT_EQ(runPass({"Model=A", "Model=B"}), 0);
+  EXPECT_EQ(runPass({"Model=C"}), 1);
+  EXPECT_EQ(readFile(path + ".recovery"), "{\n\t\"vers");
+}
+
+// Another program renamed a new file over the path, or removed the file: the
+// next pass reads and writes the file that the path names.
+TEST_F(ConfigurationPass, AReplacedOrRemovedFileIsOpenedAgain) {
+  writeFile(path, kTwoBoards);
+  open();
+  EXPECT_EQ(runPass({"Model=A", "Model=B"}), 0);
+  writeFile(directory / "replacement", R"({"version":1,"devices":{"Model=A":{"alias":"Renamed"}}})");
+  ASSERT_EQ(rename((directory / "replacement").c_str(), path.c_str()), 0);
+  {
+    cvtest::TokenListIterator boards({});
+    Configuration pass(file.get(), &boards, &provider, nullptr);
+    EXPECT_EQ(aliasOf(pass, "Model=A"), "Renamed");
+    cJSON* persistent = pass.getData().getEntry("Model=A").getObject(cvjsonconfig::kPersistentObject);
+    cJSON_ReplaceItemInObject(persistent, "alias", cJSON_CreateString("Written"));
+    pass.commit();
+  }
+  EXPECT_NE(readFile(path).find("Written"), std::string::npos);
+  ASSERT_EQ(unlink(path.c_str()), 0);
+  EXPECT_EQ(runPass({"Model=C"}), 1);
+  EXPECT_NE(readFile(path).find("Model=C"), std::string::npos);
 }
 
 TEST_F(ConfigurationPass, AWriteBeyondTheFileSizeLimitKeepsEveryAlias) {
@@ -259,11 +272,14 @@ TEST_F(ConfigurationPass, AWriteBeyondTheFileSizeLimitKeepsEveryAlias) {
 
 TEST(ConfigurationFile, AMissingDirectoryFailsAfterTheCreationAttempts) {
   cvtest::ScratchDirectory directory;
-  const std::string report = cvtest::reportOf([&] { LockableFile file(directory / "missing/file", true); });
+  const std::string report = cvtest::reportOf([&] {
+    LockableFile file(directory / "missing/file", true);
+    file.lock();
+  });
   EXPECT_NE(report.find("Failed to open file"), std::string::npos) << report;
   EXPECT_NE(report.find("kUsageTypeFilePath"), std::string::npos) << report;
-  EXPECT_EQ(codeOf([&] { LockableFile file(directory / "missing/file", true); }), -52006);
-  EXPECT_EQ(codeOf([&] { LockableFile file(directory / "absent", false); }), -52006);
+  EXPECT_EQ(codeOf([&] { LockableFile file(directory / "missing/file", true); file.lock(); }), -52006);
+  EXPECT_EQ(codeOf([&] { LockableFile file(directory / "absent", false); file.lock(); }), -52006);
 }
 
 TEST(ConfigurationFile, ASymbolicLinkOrANonRegularFileIsNotOpened) {
@@ -273,7 +289,7 @@ TEST(ConfigurationFile, ASymbolicLinkOrANonRegularFileIsNotOpened) {
   ASSERT_EQ(mkfifo((directory / "fifo").c_str(), 0600), 0);
   ASSERT_EQ(mkdir((directory / "folder").c_str(), 0700), 0);
   for (const char* name : {"link", "fifo", "folder"}) {
-    EXPECT_EQ(codeOf([&] { LockableFile file(directory / name, true); }), -52006) << name;
+    EXPECT_EQ(codeOf([&] { LockableFile file(directory / name, true); file.lock(); }), -52006) << name;
   }
   EXPECT_EQ(readFile(directory / "target"), "{}");
 }

@@ -1,5 +1,8 @@
+#include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
+#include <thread>
 #include <stdexcept>
 #include <string>
 
@@ -123,6 +126,88 @@ TEST(HandlerList, HandlersMayRemoveHandlersWhileBeingNotified) {
   EXPECT_EQ(journal, "xr") << "a handler removed during the walk is not called any more";
   list.notify();
   EXPECT_EQ(journal, "xrr");
+}
+
+// A handler that stays inside its call until released.
+class BlockingHandler {
+ public:
+  void notifyChange() {
+    entered.set_value();
+    released.get_future().wait();
+    finished.store(true);
+  }
+  std::promise<void> entered, released;
+  std::atomic<bool> finished{false};
+};
+
+// Threads left blocked by a failure keep what they use and are not joined.
+struct Blocked {
+  HandlerList<BlockingHandler> list;
+  BlockingHandler inside, other;
+};
+
+TEST(HandlerList, AHandlerIsCalledWithoutTheListLocked) {
+  auto blocked = std::make_shared<Blocked>();
+  blocked->list.add(&blocked->inside);
+  std::thread notifier([blocked] { blocked->list.notify(); });
+  blocked->inside.entered.get_future().wait();
+  auto changer = std::async(std::launch::async, [blocked] {
+    blocked->list.add(&blocked->other);
+    blocked->list.remove(&blocked->other);
+  });
+  const bool changed = changer.wait_for(cvtest::kDeadline) == std::future_status::ready;
+  blocked->inside.released.set_value();
+  if (!changed) {
+    notifier.detach();
+    new std::future<void>(std::move(changer));  // its destructor would wait
+    FAIL() << "another thread could not change the list while a handler ran";
+  }
+  notifier.join();
+}
+
+TEST(HandlerList, ARemovalWaitsForTheCallInProgressOnAnotherThread) {
+  auto blocked = std::make_shared<Blocked>();
+  blocked->list.add(&blocked->inside);
+  std::thread notifier([blocked] { blocked->list.notify(); });
+  blocked->inside.entered.get_future().wait();
+  std::atomic<bool> removed{false};
+  std::atomic<pid_t> removerTid{0};
+  std::thread remover([&] {
+    removerTid.store(cvtest::currentTid());
+    blocked->list.remove(&blocked->inside);
+    removed.store(true);
+    EXPECT_TRUE(blocked->inside.finished.load()) << "the removal returned while the handler still ran";
+  });
+  // Once the remover sleeps (waiting, or already done), the call is let go.
+  EXPECT_TRUE(cvtest::waitUntil([&] {
+    const pid_t tid = removerTid.load();
+    return removed.load() || (tid != 0 && cvtest::readTaskFile(tid, "stat").find(") S ") != std::string::npos);
+  }));
+  blocked->inside.released.set_value();
+  notifier.join();
+  remover.join();
+  EXPECT_TRUE(removed.load());
+}
+
+// Repeats listed: each add is its own entry, called in its place; one removal
+// unlists them all. A failure handler lets the walk go on past a throwing handler.
+TEST(HandlerList, ListedRepeatsAndAFailureHandler) {
+  std::string journal;
+  RecordingHandler a('a', journal), b('b', journal);
+  ThrowingHandler thrower('t', journal);
+  List list(List::Repeats::listed);
+  list.add(&a);
+  list.add(&thrower);
+  list.add(&b);
+  list.add(&a);
+  int failures = 0;
+  list.notify([&] { ++failures; });
+  EXPECT_EQ(journal, "atba");
+  EXPECT_EQ(failures, 1);
+  list.remove(&a);
+  list.remove(&thrower);
+  list.notify();
+  EXPECT_EQ(journal, "atbab");
 }
 
 }  // namespace

@@ -1,20 +1,9 @@
-// The change handlers of the device manager, in registration order with
-// duplicates. A handler may remove itself (or any other) while the handlers
-// are being called without breaking the walk.
-//
-// Handlers are called without the list's mutex held: a handler may reach the
-// alias side, whose thread may at the same time be calling a handler that
-// reaches this list. A removal waits until the handler it removes is no longer
-// being called, so the caller may destroy it then; made from inside a handler
-// call, it does not wait (see ChangeNotificationScope).
+// The change handlers of the device manager: in registration order, a handler
+// added twice is called twice, and a removal unlists every registration. A
+// handler may remove itself (or any other) while the handlers are being called.
 #pragma once
 
-#include <condition_variable>
-#include <cstddef>
-#include <cstdint>
-#include <list>
-
-#include "cvbremo/quarks/sync/tMutex.h"
+#include "cvbremo/protons/threads/HandlerList.h"
 #include "cvmalenoostrau/include/IChangeNotificationHandler.h"
 
 namespace cvzeru {
@@ -22,36 +11,22 @@ namespace cvzeru {
 class ChangeHandlerList {
  public:
   // Throws -52003 when the mutex cannot be made.
-  ChangeHandlerList();
+  ChangeHandlerList() = default;
   ChangeHandlerList(const ChangeHandlerList&) = delete;
   ChangeHandlerList& operator=(const ChangeHandlerList&) = delete;
 
   // Null is ignored.
-  void add(IChangeNotificationHandler* handler);
-  // Removes every registration of `handler`.
-  void remove(IChangeNotificationHandler* handler);
+  void add(IChangeNotificationHandler* handler) { handlers_.add(handler); }
+  // Removes every registration of `handler`; waits for its calls on other
+  // threads to end, unless made from inside a handler call.
+  void remove(IChangeNotificationHandler* handler) { handlers_.remove(handler); }
   // Calls every handler in order; an exception from one ends the walk and
   // leaves.
-  void notifyAll();
+  void notifyAll() { handlers_.notify(); }
 
  private:
-  struct Entry {
-    IChangeNotificationHandler* handler;
-    bool removed;
-    // Calls of this entry in progress.
-    uint32_t calls;
-  };
-
-  // A removed registration of `handler` whose call is still in progress.
-  bool isRemovedAndBeingCalledLocked(IChangeNotificationHandler* handler) const;
-  void endWalkLocked();
-
-  nCVMALENOOSTRAU_24_0::nCVBREMO000::tMutex mutex_;
-  std::condition_variable_any callEnded_;
-  std::list<Entry> handlers_;
-  // Walks in progress; while there are any, removals only mark entries, so
-  // the walks' positions stay valid, and the last walk to end erases them.
-  size_t walks_ = 0;
+  using List = nCVMALENOOSTRAU_24_0::nCVBREMO000::HandlerList<IChangeNotificationHandler>;
+  List handlers_{List::Repeats::listed};
 };
 
 }  // namespace cvzeru
