@@ -762,6 +762,53 @@ TEST_F(FifoRoom, APreparedResetEndsAWaitForRoomWithoutLimit) {
   EXPECT_EQ(writer->getProperty<uint64_t>(cvzeru::kFifoAttributeElementsAcquired), 0u);
 }
 
+// A caller that waited for room looks again, when room comes, whether the
+// other kind of acquisition was taken meanwhile: plain elements and regions
+// never stand out together, or a region's release would give back elements
+// that a plain acquisition still holds.
+TEST_F(FifoRoom, AfterAWaitForRoomTheKindsOfAcquisitionStillDoNotMix) {
+  make(kU8);
+  writer->configure(1, nullptr, kSession);
+  depth = writer->getProperty<uint64_t>(cvzeru::kFifoAttributeDepth);
+  const auto& fifo = dynamic_cast<const cvzeru::Fifo&>(*writer);
+  auto acquire = [&](bool region, uint64_t count, int32_t timeout, uint64_t** handle) {
+    return codeOf([&] {
+      void* elements = nullptr;
+      bool timedOut = false;
+      uint64_t acquired = 0;
+      if (region) {
+        writer->acquireRegionForWrite(kU8, handle, &elements, count, timeout, &timedOut, &acquired, nullptr,
+                                      kSession);
+      } else {
+        writer->acquireForWrite(kU8, &elements, count, timeout, &timedOut, &acquired, nullptr, kSession);
+      }
+    });
+  };
+  auto release = [&](bool region, uint64_t* handle, uint64_t count) {
+    region ? writer->releaseRegion(handle) : writer->releaseElements(count);
+  };
+  for (const bool waiterTakesRegions : {true, false}) {
+    SCOPED_TRACE(waiterTakesRegions ? "the waiter takes a region" : "the waiter acquires plainly");
+    uint64_t* held = nullptr;
+    ASSERT_EQ(acquire(waiterTakesRegions, depth, 0, &held), 0);
+    uint64_t* waited = nullptr;
+    auto waiter = std::async(std::launch::async, [&] { return acquire(waiterTakesRegions, 1, 120000, &waited); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (fifo.getCallersWaitingForRoom() < 1 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(milliseconds(1));
+    ASSERT_EQ(fifo.getCallersWaitingForRoom(), 1u);
+    release(waiterTakesRegions, held, depth);
+    uint64_t* other = nullptr;
+    const int32_t otherCode = acquire(!waiterTakesRegions, depth - 1, 0, &other);
+    ASSERT_EQ(waiter.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    const int32_t waiterCode = waiter.get();
+    EXPECT_EQ((otherCode == 0) + (waiterCode == 0), 1) << otherCode << " " << waiterCode;
+    if (otherCode == 0) release(!waiterTakesRegions, other, depth - 1);
+    if (waiterCode == 0) release(waiterTakesRegions, waited, 1);
+    EXPECT_EQ(writer->getProperty<uint64_t>(cvzeru::kFifoAttributeElementsAcquired), 0u);
+  }
+}
+
 TEST_F(FifoRoom, ManyCallersAcquiringAndReleasingOneFifoAllFinish) {
   make(kU8);
   writer->configure(1, nullptr, kSession);

@@ -247,6 +247,42 @@ TEST_F(SessionFifos, ReadsWaitAndTimeOutWithoutAnError) {
   EXPECT_EQ(std::memcmp(values, data, sizeof data), 0);
 }
 
+// A host passes its out-parameters with every call; the elements already
+// known to be there still serve it without a kernel wait.
+TEST_F(SessionFifos, KnownElementsServeReadsWithItsRemainingCountWithoutAWait) {
+  SessionPointer session = open();
+  const uint32_t reader = 2 * 3;  // U32
+  Status status;
+  session->startFifo(reader, &status);
+  std::vector<uint32_t> produced(64);
+  for (uint32_t i = 0; i < produced.size(); ++i) produced[i] = 100 + i;
+  cvsim::produceFifoData(sessiontest::kBoard, reader, produced.data(), produced.size() * 4);
+  ASSERT_TRUE(sessiontest::eventually([&] { return cvsim::fifoState(sessiontest::kBoard, reader).fpgaBytes == 0; }))
+      << "all of it in the ring";
+  const cvsim::FifoState before = cvsim::fifoState(sessiontest::kBoard, reader);
+  uint32_t values[8] = {};
+  bool timedOut = true;
+  size_t remaining = 0;
+  for (size_t call = 0; call < 8; ++call) {
+    session->readFifoU32(reader, values, 8, 1000, &timedOut, &remaining, &status);
+    ASSERT_EQ(status.code, 0);
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(values[0], 100 + 8 * call);
+    EXPECT_EQ(remaining, 56 - 8 * call);
+  }
+  const cvsim::FifoState after = cvsim::fifoState(sessiontest::kBoard, reader);
+  EXPECT_EQ(after.waitRequests - before.waitRequests, 1u);
+  EXPECT_EQ(after.releaseRequests - before.releaseRequests, 8u);
+
+  const uint32_t more[3] = {7, 8, 9};
+  cvsim::produceFifoData(sessiontest::kBoard, reader, more, sizeof more);
+  ASSERT_TRUE(sessiontest::eventually([&] {
+    session->readFifoU32(reader, values, 0, 0, &timedOut, &remaining, &status);
+    return remaining == 3;
+  })) << "a read of nothing asks the kernel for the count";
+  EXPECT_EQ(status.code, 0);
+}
+
 TEST_F(SessionFifos, AResetWhileAReadIsBlockedEndsTheReadAndStopsTheFifo) {
   SessionPointer session = open();
   const uint32_t reader = 2 * 3;

@@ -62,9 +62,21 @@ TEST_F(FifoStrategy, AsksTheKernelOnlyWhenKnownElementsDoNotCover) {
 
   uint64_t remaining = 0;
   strategy.read(out, 10, 500, &timedOut, &remaining, status);
-  EXPECT_EQ(proxy->count("waitForBytes"), 2) << "a remaining count asks the kernel";
+  EXPECT_EQ(proxy->count("waitForBytes"), 1) << "the remaining count is the known one";
   EXPECT_EQ(remaining, 70u);
   EXPECT_EQ(strategy.getElementsAcquired(), 0u);
+
+  produce(50);
+  strategy.read(out, 0, 0, &timedOut, &remaining, status);
+  EXPECT_EQ(proxy->count("waitForBytes"), 2) << "a bare question for the count asks the kernel";
+  EXPECT_EQ(proxy->last("waitForBytes").bytes, 120u);
+  EXPECT_EQ(remaining, 120u);
+  void* elements = nullptr;
+  uint64_t granted = 0;
+  strategy.acquire(&elements, 20, 0, &timedOut, &granted, &remaining, status);
+  EXPECT_EQ(proxy->count("waitForBytes"), 2);
+  EXPECT_EQ(remaining, 100u);
+  ASSERT_FALSE(status.isFail());
 }
 
 TEST_F(FifoStrategy, TimeOutMovesNothing) {

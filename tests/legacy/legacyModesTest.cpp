@@ -301,10 +301,21 @@ TEST_F(LegacyModes, AnAlternativeBlockAccessorTakesCodesAbove32InAnyMode) {
   EXPECT_EQ(calls.writes, (std::vector<FakeBlocks::Call>{{8, 2, 0x28}}));
 }
 
-TEST_F(LegacyModes, BlockCountsBeyond32BitsOfBytesAreRefused) {
+// The width code first, then the alternative accessor, then the mode: what
+// only a session-mode transfer needs is not asked before.
+TEST_F(LegacyModes, BlockChecksComeInTheirOrder) {
   uint32_t word = 0;
-  EXPECT_EQ(codeOf([&](Status* s) { adapter->readBlock(0, 0x40000000, &word, 8, s); }), kInvalid);
-  EXPECT_EQ(codeOf([&](Status* s) { adapter->writeBlock(0, 4, nullptr, 4, s); }), kInvalid);
+  EXPECT_EQ(codeOf([&](Status* s) { adapter->readBlock(0, 0x40000000, &word, 8, s); }), kNotSupported);
+  EXPECT_EQ(codeOf([&](Status* s) { adapter->writeBlock(0, 4, nullptr, 4, s); }), kNotSupported);
+  EXPECT_EQ(codeOf([&](Status* s) { adapter->writeBlock(0, 4, nullptr, 0x33, s); }), kInvalid);
+  toHandshake();
+  EXPECT_EQ(codeOf([&](Status* s) { adapter->writeBlock(0, 0x40000000, nullptr, 8, s); }), 0);
+
+  auto blocks = std::make_unique<FakeBlocks>();
+  FakeBlocks& calls = *blocks;
+  rebuild(std::move(blocks));
+  EXPECT_EQ(codeOf([&](Status* s) { adapter->readBlock(4, 0x40000000, &word, 0x28, s); }), 0);
+  EXPECT_EQ(calls.reads, (std::vector<FakeBlocks::Call>{{4, 0x40000000, 0x28}})) << "the accessor takes its own count";
 }
 
 }  // namespace

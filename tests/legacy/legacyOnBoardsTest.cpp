@@ -201,9 +201,11 @@ TEST_F(LegacyOnBoards, FifoReadsByTypeCode) {
   EXPECT_EQ(std::memcmp(received, produced, sizeof received), 0) << "nothing was taken by the refused read";
 
   Status late;
+  remaining = -1;
   adapter->readFifo(kToHost, received, 4, &code, 0, &transferred, &remaining, &late);
   EXPECT_EQ(late.code, -50400);
   EXPECT_EQ(transferred, 0u);
+  EXPECT_EQ(remaining, 2) << "a time-out still tells what is there";
 
   void* elements = nullptr;
   uint64_t acquired = 0, left = 9;
@@ -238,6 +240,38 @@ TEST_F(LegacyOnBoards, FifoWritesReachTheBoard) {
   EXPECT_EQ(std::memcmp(seen, sent, sizeof seen), 0);
   adapter->stopFifo(kToBoard, &status);
   EXPECT_EQ(status.code, 0);
+}
+
+TEST_F(LegacyOnBoards, AWriteThatTimesOutTellsTheRoomLeft) {
+  AdapterPointer adapter = openedAdapter();
+  Status status;
+  uint64_t depth = 0;
+  adapter->configureFifo(kToBoard, 1, &depth, nullptr, &status);
+  adapter->startFifo(kToBoard, &status);
+  ASSERT_EQ(status.code, 0);
+  cvsim::setFifoPaused(kBoard, kToBoard, true);
+  std::vector<uint32_t> sent(depth, 5);
+  uint32_t code = kU32Code;
+  int32_t remaining = -1;
+  adapter->writeFifo(kToBoard, sent.data(), static_cast<uint32_t>(depth - 3), &code, 1000, &remaining, &status);
+  ASSERT_EQ(status.code, 0);
+  EXPECT_EQ(remaining, 3);
+  remaining = -1;
+  Status late;
+  adapter->writeFifo(kToBoard, sent.data(), 4, &code, 0, &remaining, &late);
+  EXPECT_EQ(late.code, -50400);
+  EXPECT_EQ(remaining, 3);
+  cvsim::setFifoPaused(kBoard, kToBoard, false);
+}
+
+// In session mode the byte count and the buffer are checked before the
+// board is reached.
+TEST_F(LegacyOnBoards, BlocksBeyond32BitsOfBytesOrWithoutABufferAreRefused) {
+  AdapterPointer adapter = openedAdapter();
+  uint32_t word = 0;
+  EXPECT_EQ(codeOf([&](Status* s) { adapter->readBlock(0, 0x40000000, &word, 8, s); }), -52005);
+  EXPECT_EQ(codeOf([&](Status* s) { adapter->writeBlock(0, 4, nullptr, 4, s); }), -52005);
+  EXPECT_EQ(cvsim::requestLog(kReadBlockRequest).size(), 0u);
 }
 
 TEST_F(LegacyOnBoards, InterruptWaitsTimeOutWithAWarningAndWakeOnARaise) {

@@ -43,7 +43,13 @@ uint64_t FifoDataAccessStrategyPavit::waitForElements(uint64_t count, bool clamp
   *timedOut = false;
   if (clamp && depth != 0) count = std::min(count, contiguousRoom());
   const uint64_t target = position + count;
-  if (target <= available && remaining == nullptr) return count;
+  // Known elements serve the request without the kernel; the remaining count
+  // is then what is known. Only a bare question (count 0) for the remaining
+  // count goes to the kernel, which alone can tell it more.
+  if (target <= available && !(count == 0 && remaining != nullptr)) {
+    if (remaining != nullptr) *remaining = available - position;
+    return count;
+  }
   const uint64_t bytes = acquirerReleaser->acquire(target * elementSize, timeout, timedOut, status);
   if (status.isFail()) return 0;
   available = std::max(available, bytes / elementSize);

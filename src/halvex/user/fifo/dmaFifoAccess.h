@@ -21,28 +21,41 @@ class IFifoAccessOperation {
 
 class FifoAccessOperationAcquire final : public IFifoAccessOperation {
  public:
-  // For a region, `regions` is the FIFO's ring (which a start replaces): the
-  // elements are taken only while it has a free entry for them, so an
-  // acquisition never goes unrecorded.
-  FifoAccessOperationAcquire(void** elements, uint64_t count, uint64_t* acquired, uint64_t* remaining,
-                             const std::unique_ptr<RegionRing>* regions)
-      : elements(elements), count(count), acquired(acquired), remaining(remaining), regions(regions) {}
+  enum class Kind { plain, region };
+
+  // `regions` is the FIFO's ring (which a start replaces). Each attempt looks
+  // at it right before it takes elements, since a wait for room lets other
+  // callers in: a region is taken only while the ring has a free entry for
+  // it, so an acquisition never goes unrecorded, and neither kind is taken
+  // while the other is out.
+  FifoAccessOperationAcquire(Kind kind, void** elements, uint64_t count, uint64_t* acquired, uint64_t* remaining,
+                             const std::unique_ptr<RegionRing>& regions)
+      : kind(kind), elements(elements), count(count), acquired(acquired), remaining(remaining), regions(regions) {}
 
   void perform(IFifoDataAccessStrategy& strategy, uint32_t timeout, bool* timedOut,
                nCVBREMOS100::tStatus& status) override {
-    if (regions && count != 0 && (!*regions || (*regions)->isFull())) {
-      status.setCode(kFifoErrorRegionRingFull);
+    if (const int32_t refusal = refusalNow(strategy)) {
+      status.setCode(refusal);
       return;
     }
     strategy.acquire(elements, count, timeout, timedOut, acquired, remaining, status);
   }
 
  private:
+  int32_t refusalNow(const IFifoDataAccessStrategy& strategy) const {
+    const bool regionsOut = regions && !regions->isEmpty();
+    if (kind == Kind::plain) return regionsOut ? kFifoErrorElementsAcquired : 0;
+    if (!regionsOut && strategy.getElementsAcquired() != 0) return kFifoErrorElementsAcquired;
+    if (count != 0 && (!regions || regions->isFull())) return kFifoErrorRegionRingFull;
+    return 0;
+  }
+
+  Kind kind;
   void** elements;
   uint64_t count;
   uint64_t* acquired;
   uint64_t* remaining;
-  const std::unique_ptr<RegionRing>* regions;
+  const std::unique_ptr<RegionRing>& regions;
 };
 
 class FifoAccessOperationRead final : public IFifoAccessOperation {

@@ -74,7 +74,8 @@ void Fifo::acquirePlain(const Type& type, bool readSide, void** elements, uint64
   require(acquired);
   Lock lock(fifoMutex);
   checkNoRegionsOutstanding();
-  FifoAccessOperationAcquire operation(elements, count, acquired, remaining, nullptr);
+  FifoAccessOperationAcquire operation(FifoAccessOperationAcquire::Kind::plain, elements, count, acquired, remaining,
+                                       regionRing);
   runBlockingAccess(lock, operation, timeout, timedOut);
   addSession(sessionToken);
 }
@@ -90,9 +91,10 @@ void Fifo::acquireRegion(const Type& type, bool readSide, uint64_t** region, voi
   Lock lock(fifoMutex);
   checkNoPlainAcquisitions();
   if (regionRing && regionRing->isFull() && count != 0) cverr::throwStatus(kFifoErrorRegionRingFull);
-  // The operation checks for a free entry again right before it takes the
-  // elements: a start or a wait for room in between may change the ring.
-  FifoAccessOperationAcquire operation(elements, count, acquired, remaining, &regionRing);
+  // The operation checks both again right before it takes the elements: a
+  // start or a wait for room in between may change them.
+  FifoAccessOperationAcquire operation(FifoAccessOperationAcquire::Kind::region, elements, count, acquired,
+                                       remaining, regionRing);
   runBlockingAccess(lock, operation, timeout, timedOut);
   if (!*timedOut && count != 0) *region = regionRing->push(*acquired);
   addSession(sessionToken);

@@ -93,10 +93,11 @@ void FpgaSessionTraditional::readFifo(uint32_t fifo, void* data, uint32_t count,
     bool timedOut = false;
     uint64_t left = 0;
     session.readFifo(type, fifo, data, count, timeout, &timedOut, &left);
-    throwIfTimedOut(timedOut);
     // The elements are the host's now, whatever the count left says.
-    if (transferred) *transferred = count;
+    if (!timedOut && transferred) *transferred = count;
+    // Stored on a time-out too: it tells what is there.
     narrowRemaining(left, remaining);
+    throwIfTimedOut(timedOut);
   });
 }
 
@@ -108,8 +109,8 @@ void FpgaSessionTraditional::writeFifo(uint32_t fifo, const void* data, uint32_t
     bool timedOut = false;
     uint64_t left = 0;
     session.writeFifo(type, fifo, data, count, timeout, &timedOut, &left);
-    throwIfTimedOut(timedOut);
     narrowRemaining(left, remaining);
+    throwIfTimedOut(timedOut);
   });
 }
 
@@ -133,18 +134,21 @@ void FpgaSessionTraditional::releaseFifoElements(uint32_t fifo, uint64_t count, 
 }
 
 // The width code is checked first, then an alternative accessor takes codes
-// above 32 in any mode, and only then the mode decides.
+// above 32 in any mode, and only then the mode decides; what a transfer
+// through the session needs is checked last.
 void FpgaSessionTraditional::readBlock(uint32_t offset, uint32_t count, void* buffer, uint32_t widthCode,
                                        tStatus* given) {
   legacyFrame(legacyStatus(given), __LINE__, [&] {
-    const LegacyBlockAccess access = decodeLegacyBlockAccess(widthCode, count);
-    requireBuffer(buffer, access.bytes);
+    const LegacyBlockAccess access = decodeLegacyBlockAccess(widthCode);
     if (access.wantsAlternative && blockAccessor_) return blockAccessor_->readBlock(offset, count, buffer, widthCode);
     switch (mode_) {
       case kLegacyModePassThrough:
       case kLegacyModeHandshake: cverr::throwStatus(kErrorNotSupported);
-      case kLegacyModeSessionOpen:
-        return heldSession().readBlock(offset, buffer, access.bytes, access.width, access.flags);
+      case kLegacyModeSessionOpen: {
+        const uint32_t bytes = legacyBlockBytes(access, count);
+        requireBuffer(buffer, bytes);
+        return heldSession().readBlock(offset, buffer, bytes, access.width, access.flags);
+      }
       default: throwWrongMode();
     }
   });
@@ -153,15 +157,17 @@ void FpgaSessionTraditional::readBlock(uint32_t offset, uint32_t count, void* bu
 void FpgaSessionTraditional::writeBlock(uint32_t offset, uint32_t count, const void* buffer, uint32_t widthCode,
                                         tStatus* given) {
   legacyFrame(legacyStatus(given), __LINE__, [&] {
-    const LegacyBlockAccess access = decodeLegacyBlockAccess(widthCode, count);
-    requireBuffer(buffer, access.bytes);
+    const LegacyBlockAccess access = decodeLegacyBlockAccess(widthCode);
     if (access.wantsAlternative && blockAccessor_)
       return blockAccessor_->writeBlock(offset, count, buffer, widthCode);
     switch (mode_) {
       case kLegacyModePassThrough: cverr::throwStatus(kErrorNotSupported);
       case kLegacyModeHandshake: return;
-      case kLegacyModeSessionOpen:
-        return heldSession().writeBlock(offset, buffer, access.bytes, access.width, access.flags);
+      case kLegacyModeSessionOpen: {
+        const uint32_t bytes = legacyBlockBytes(access, count);
+        requireBuffer(buffer, bytes);
+        return heldSession().writeBlock(offset, buffer, bytes, access.width, access.flags);
+      }
       default: throwWrongMode();
     }
   });

@@ -14,13 +14,17 @@ bool isBusWidth(uint32_t width) { return width == 1 || width == 2 || width == 4 
 
 }  // namespace
 
-LegacyBlockAccess decodeLegacyBlockAccess(uint32_t widthCode, uint32_t count) {
+LegacyBlockAccess decodeLegacyBlockAccess(uint32_t widthCode) {
   const uint32_t width = widthCode & kWidthMask;
   if (!isBusWidth(width)) cverr::throwStatus(nCVBREMOS100::cvbremoerr_invalidParameter);
+  return {width, (widthCode & kBlockFlagBit) ? 1u : 0u, widthCode > kAlternativeAbove};
+}
+
+uint32_t legacyBlockBytes(const LegacyBlockAccess& access, uint32_t count) {
   // The kernel takes a 32-bit byte count; a wrapped one would move less than asked.
-  const uint64_t bytes = static_cast<uint64_t>(count) * width;
+  const uint64_t bytes = static_cast<uint64_t>(count) * access.width;
   if (bytes > UINT32_MAX) cverr::throwStatus(nCVBREMOS100::cvbremoerr_invalidParameter);
-  return {width, (widthCode & kBlockFlagBit) ? 1u : 0u, static_cast<uint32_t>(bytes), widthCode > kAlternativeAbove};
+  return static_cast<uint32_t>(bytes);
 }
 
 }  // namespace cvzeru

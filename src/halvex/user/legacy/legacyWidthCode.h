@@ -10,11 +10,12 @@ namespace cvzeru {
 struct LegacyBlockAccess {
   uint32_t width;
   uint32_t flags;
-  uint32_t bytes;
   bool wantsAlternative;
 };
 
-// A width other than 1, 2, 4 or 8, or a byte count beyond 32 bits, throws -52005.
-LegacyBlockAccess decodeLegacyBlockAccess(uint32_t widthCode, uint32_t count);
+// A width other than 1, 2, 4 or 8 throws -52005.
+LegacyBlockAccess decodeLegacyBlockAccess(uint32_t widthCode);
+// The bytes that count accesses move; beyond 32 bits throws -52005.
+uint32_t legacyBlockBytes(const LegacyBlockAccess& access, uint32_t count);
 
 }  // namespace cvzeru
