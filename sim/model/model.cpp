@@ -10,6 +10,7 @@
 #include "cvsim/sandbox.h"
 #include "interpose/nodeTable.h"
 #include "model/dmaEngine.h"
+#include "model/fpgaModel.h"
 #include "model/requestTable.h"
 
 namespace cvsim::model {
@@ -179,6 +180,8 @@ void Model::removeBoard(const std::string& name) {
   std::lock_guard lock(mutex_);
   boardNamed(name).present = false;
   dma::boardRemoved(boardNamed(name));
+  // An interrupt wait blocked on the board ends too (it sees the board gone).
+  fpga::boardOf(boardNamed(name)).interrupts.notify_all();
   const std::uint32_t index = boardIndex(name);
   std::erase_if(registrations_, [&](const Registration& r) { return r.board == index; });
 }
