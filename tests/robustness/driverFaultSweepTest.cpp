@@ -117,7 +117,8 @@ std::vector<Position> parsePositions(const std::string& text, std::string& probl
   return positions;
 }
 
-// One faulted run and its judgement: a line "<outcome> <refused calls> <detail>".
+// One faulted run and its judgement: a line "<outcome> <refused calls>
+// <successful calls, each checked against the board> <step> <violation>".
 int faultedRun(const Position& position, const FaultChoice& choice, int reportFd) {
   const Census before = takeCensus();
   armFault({choice.kind, choice.value, position.number, position.occurrence});
@@ -130,9 +131,10 @@ int faultedRun(const Position& position, const FaultChoice& choice, int reportFd
   const Census afterNext = takeCensus();
 
   std::string violation;
-  size_t refused = 0;
+  size_t refused = 0, checked = 0;
   for (const StepOutcome& step : steps) {
     refused += step.ran && step.failed();
+    checked += step.ran && !step.failed();
     if (!step.wrongData.empty() && violation.empty()) violation = step.name + " reported success: " + step.wrongData;
   }
   const bool reportable = reached && hit.hostThread && hit.step >= 0 && steps[hit.step].reports(hit.number);
@@ -152,9 +154,27 @@ int faultedRun(const Position& position, const FaultChoice& choice, int reportFd
   if (violation.empty() && !allSucceeded(next, problem)) violation = "the next session failed: " + problem;
 
   const char* outcome = !violation.empty() ? "!" : !reached ? "-" : reportable ? "E" : "o";
-  report(reportFd, std::string(outcome) + " " + std::to_string(refused) + " " + stepName(steps, hit.step) + " " +
-                       violation + "\n");
+  report(reportFd, std::string(outcome) + " " + std::to_string(refused) + " " + std::to_string(checked) + " " +
+                       stepName(steps, hit.step) + " " + violation + "\n");
   return 0;
+}
+
+struct SweepFigures {
+  size_t reached = 0, refused = 0, checked = 0, failures = 0;
+};
+
+// The table's mark for one faulted run, its figures added up.
+std::string markOf(const ChildOutcome& child, SweepFigures& figures) {
+  if (!child.finished) return "hang";
+  if (child.signal) return "sig" + std::to_string(child.signal);
+  std::istringstream fields(child.output);
+  std::string mark = "?";
+  size_t refused = 0, checked = 0;
+  fields >> mark >> refused >> checked;
+  figures.refused += refused;
+  figures.checked += checked;
+  figures.reached += mark == "E" || mark == "o";
+  return mark;
 }
 
 TEST(DriverFaults, EveryRequestOfAHostSequenceFailedInTurn) {
@@ -175,30 +195,21 @@ TEST(DriverFaults, EveryRequestOfAHostSequenceFailedInTurn) {
       [&](size_t index, int fd) { return faultedRun(positions[index / choices.size()], choices[index % choices.size()], fd); },
       kParallelChildren, kChildDeadline);
 
+  SweepFigures figures;
+  std::ostringstream details;
+  std::printf("E: the step that met the fault reported an error; o: the fault met a request whose failure the "
+              "call ignores by design (close's teardown) or another thread's (*); -: not reached; else a failure\n");
   std::printf("%4s %-10s %-4s %-20s", "pos", "request", "occ", "step");
   for (const FaultChoice& choice : choices) std::printf(" %-7s", choice.label);
   std::printf("\n");
-  size_t refused = 0, failures = 0, reached = 0;
-  std::ostringstream details;
   for (size_t p = 0; p < positions.size(); ++p) {
     std::printf("%4zu 0x%08X %-4u %-20s", p, positions[p].number, positions[p].occurrence,
                 (positions[p].stepName + (positions[p].hostThread ? "" : "*")).c_str());
     for (size_t c = 0; c < choices.size(); ++c) {
       const ChildOutcome& child = outcomes[p * choices.size() + c];
-      std::string mark = "?";
-      if (!child.finished) {
-        mark = "hang";
-      } else if (child.signal) {
-        mark = "sig" + std::to_string(child.signal);
-      } else if (!child.output.empty()) {
-        std::istringstream fields(child.output);
-        size_t count = 0;
-        fields >> mark >> count;
-        refused += count;
-        reached += mark == "E" || mark == "o";
-      }
+      const std::string mark = markOf(child, figures);
       if (mark != "E" && mark != "o" && mark != "-") {
-        ++failures;
+        ++figures.failures;
         details << "position " << p << " (0x" << std::hex << positions[p].number << std::dec << " #"
                 << positions[p].occurrence << ") " << choices[c].label << ": " << mark << " " << child.output << "\n";
       }
@@ -206,9 +217,10 @@ TEST(DriverFaults, EveryRequestOfAHostSequenceFailedInTurn) {
     }
     std::printf("\n");
   }
-  std::printf("positions swept %zu, faulted runs %zu, faults reached %zu, calls refused %zu\n", positions.size(),
-              runs, reached, refused);
-  EXPECT_EQ(failures, 0u) << details.str();
+  std::printf("positions swept %zu, faulted runs %zu, faults reached %zu, calls refused %zu, "
+              "successful calls checked against the board %zu\n",
+              positions.size(), runs, figures.reached, figures.refused, figures.checked);
+  EXPECT_EQ(figures.failures, 0u) << details.str();
 }
 
 }  // namespace

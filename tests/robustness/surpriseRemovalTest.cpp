@@ -250,7 +250,8 @@ class SurpriseRemoval : public testing::Test {
   // Board 0 plugged in again: listed and serving a session.
   void plugBackAndUse(cvzeru::IDeviceList& list, const RoundPlan& plan, Tally& tally) {
     cvsim::addBoard(cvsim::defaultBoard(0), plan.addOrder);
-    // A board plugged in again starts blank.
+    // A board plugged in again starts blank (also where the model would keep
+    // the old board's kernel sessions and FIFO records).
     cvsim::resetFpgaModel("board0");
     cvsim::resetFifos("board0");
     const std::string slot = slotName(0);
