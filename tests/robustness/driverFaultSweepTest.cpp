@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -17,6 +16,7 @@
 #include "plugin/processCensus.h"
 #include "robustness/forkedChildren.h"
 #include "robustness/hostSequence.h"
+#include "robustness/mappedFiles.h"
 #include "robustness/requestFaults.h"
 
 namespace cvsim {
@@ -53,22 +53,13 @@ const std::vector<FaultChoice>& faultChoices() {
   return choices;
 }
 
-// Mappings of memory files: FIFO rings the plugin maps and board windows.
-// (Anonymous mappings come and go with the allocator.)
-size_t countMappingsNamed(const char* text) {
-  std::ifstream maps("/proc/self/maps");
-  size_t count = 0;
-  for (std::string line; std::getline(maps, line);) count += line.find(text) != std::string::npos;
-  return count;
-}
-
 struct Census {
   size_t threads = 0, descriptors = 0, rings = 0, windows = 0;
 };
 
 Census takeCensus() {
-  return {plugintest::countThreads(), plugintest::countDescriptors(), countMappingsNamed("/memfd:mirroredBuffer"),
-          countMappingsNamed("/memfd:cvsim-window")};
+  return {plugintest::countThreads(), plugintest::countDescriptors(), countMappingsOf(kRingFile),
+          countMappingsOf(kWindowFile)};
 }
 
 std::string stepName(const std::vector<StepOutcome>& steps, int step) {

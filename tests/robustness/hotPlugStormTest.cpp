@@ -59,7 +59,7 @@ TEST(HotPlugStorm, FlappingBoardsLeaveTheStreamsAndTheListRight) {
   ASSERT_TRUE(first && second) << problem;
 
   std::atomic<bool> stop{false};
-  std::atomic<uint64_t> elements{0}, streamFailures{0}, refreshes{0}, duplicateLists{0};
+  std::atomic<uint64_t> elements{0}, streamFailures{0}, refreshes{0}, duplicateLists{0}, longestList{0};
   std::mutex codesMutex;
   std::map<int64_t, uint64_t> refreshCodes;
   std::vector<std::thread> streams;
@@ -81,7 +81,9 @@ TEST(HotPlugStorm, FlappingBoardsLeaveTheStreamsAndTheListRight) {
         std::lock_guard lock(codesMutex);
         ++refreshCodes[refreshStatus.code];
       }
-      if (hasDuplicate(listedTokens(*list))) ++duplicateLists;
+      const std::vector<std::string> tokens = listedTokens(*list);
+      if (hasDuplicate(tokens)) ++duplicateLists;
+      if (tokens.size() > longestList.load()) longestList = tokens.size();
     }
   });
 
@@ -110,7 +112,8 @@ TEST(HotPlugStorm, FlappingBoardsLeaveTheStreamsAndTheListRight) {
               static_cast<unsigned long long>(refreshes.load()));
   for (const auto& [code, count] : refreshCodes) std::printf(" %lld x%llu", static_cast<long long>(code),
                                                               static_cast<unsigned long long>(count));
-  std::printf("), elements streamed and checked %llu, final list:", static_cast<unsigned long long>(elements.load()));
+  std::printf("), longest list %llu, elements streamed and checked %llu, final list:",
+              static_cast<unsigned long long>(longestList.load()), static_cast<unsigned long long>(elements.load()));
   for (const std::string& token : tokens) std::printf(" [%s]", token.c_str());
   std::printf("\n");
   EXPECT_EQ(streamFailures.load(), 0u);

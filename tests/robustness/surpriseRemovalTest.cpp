@@ -19,6 +19,7 @@
 #include "cvsim/fpga.h"
 #include "plugin/processCensus.h"
 #include "robustness/boardBitfile.h"
+#include "robustness/mappedFiles.h"
 #include "robustness/pluginBoards.h"
 
 namespace robustness {
@@ -58,24 +59,30 @@ struct Tally {
   }
 };
 
-// The removal moment as the workers see it (0: not removed).
+// The removal as the workers see it: when it began and when it was done
+// (0: not yet).
 class Removal {
  public:
-  void mark() { at_ = Clock::now().time_since_epoch().count(); }
-  bool happenedBefore(Clock::time_point t) const {
-    const int64_t at = at_.load();
-    return at != 0 && at <= t.time_since_epoch().count();
-  }
+  void begin() { begun_ = now(); }
+  void done() { done_ = now(); }
+  // Whether the removal was done by `t`.
+  bool doneBy(Clock::time_point t) const { return isBy(done_, t); }
+  bool begunBy(Clock::time_point t) const { return isBy(begun_, t); }
   // How long after the removal (or the call's start, if later) the call ended.
   std::chrono::milliseconds lateness(Clock::time_point start, Clock::time_point end) const {
-    const int64_t at = at_.load();
+    const int64_t at = done_.load();
     if (at == 0) return std::chrono::milliseconds(0);
     const Clock::time_point from = std::max(start, Clock::time_point(Clock::duration(at)));
     return std::chrono::duration_cast<std::chrono::milliseconds>(end - from);
   }
 
  private:
-  std::atomic<int64_t> at_{0};
+  static int64_t now() { return Clock::now().time_since_epoch().count(); }
+  static bool isBy(const std::atomic<int64_t>& at, Clock::time_point t) {
+    const int64_t value = at.load();
+    return value != 0 && value <= t.time_since_epoch().count();
+  }
+  std::atomic<int64_t> begun_{0}, done_{0};
 };
 
 // Runs calls on one board until told to stop or, on the removed board, until
@@ -110,8 +117,10 @@ class Worker {
       return;
     }
     if (code >= 0 && !intact) tally_.violation(where + " reported success with wrong data");
-    if (removal_.happenedBefore(start) && code >= 0) tally_.violation(where + " begun after the removal succeeded");
-    if (code < 0 && removal_.happenedBefore(end)) ++tally_.refusedAfterRemoval;
+    if (removal_.doneBy(start) && code >= 0) tally_.violation(where + " begun after the removal succeeded");
+    if (code < 0 && !removal_.begunBy(end)) tally_.violation(where + " failed with " + std::to_string(code) +
+                                                             " before the removal");
+    if (code < 0 && removal_.doneBy(end)) ++tally_.refusedAfterRemoval;
     const auto late = removal_.lateness(start, end);
     tally_.answered(where, late);
     if (late > kAnswerBound) tally_.violation(where + " answered " + std::to_string(late.count()) + " ms late");
@@ -234,8 +243,9 @@ class SurpriseRemoval : public testing::Test {
     }
     raiseOnGone = false;
     if (plan.holdInterrupts && !awaitIrqWaiter()) tally.violation("no interrupt wait blocked");
+    removal.begin();
     cvsim::removeBoard("board0", plan.removeOrder);
-    removal.mark();
+    removal.done();
     // Board 0's workers end by themselves; board 1 keeps streaming meanwhile.
     awaitOrAbort(goneDone, 3, "board 0's calls");
     threads[0].join();
@@ -317,6 +327,7 @@ TEST_F(SurpriseRemoval, CallsAfterTheRemovalFailPromptlyAndTheOtherBoardStreamsO
     ASSERT_FALSE(HasFatalFailure()) << "round " << round;
     EXPECT_EQ(plugintest::countThreads(), threads) << "round " << round;
     EXPECT_EQ(plugintest::countDescriptors(), descriptors) << "round " << round;
+    EXPECT_EQ(countMappingsOf(kRingFile), 0u) << "round " << round;
   }
   std::printf("calls %llu, refused after the removal %llu, slowest answer after the removal %lld ms (%s), "
               "elements checked %llu, register values checked %llu\n",
