@@ -181,10 +181,10 @@ TEST(DriverFaults, EveryRequestOfAHostSequenceFailedInTurn) {
 
   const std::vector<FaultChoice>& choices = faultChoices();
   const size_t runs = positions.size() * choices.size();
-  const std::vector<ChildOutcome> outcomes = runInChildren(
-      runs,
-      [&](size_t index, int fd) { return faultedRun(positions[index / choices.size()], choices[index % choices.size()], fd); },
-      kParallelChildren, kChildDeadline);
+  const auto faulted = [&](size_t index, int fd) {
+    return faultedRun(positions[index / choices.size()], choices[index % choices.size()], fd);
+  };
+  const std::vector<ChildOutcome> outcomes = runInChildren(runs, faulted, kParallelChildren, kChildDeadline);
 
   SweepFigures figures;
   std::ostringstream details;

@@ -48,12 +48,13 @@ struct Host {
 // ends whatever they answer.
 constexpr uint32_t kRead32Request = 0x80208316;
 
+// What a step calls into; without it the step is skipped.
+enum class Needs : uint8_t { plugin, initialised, list, device, session };
+
 struct Step {
   const char* name;
   bool reportsStatus;
-  // Which of the host's objects the step needs: 0 plugin, 1 list, 2 device,
-  // 3 session, 4 an initialised plugin.
-  int needs;
+  Needs needs;
   std::function<void(Host&, StepOutcome&)> run;
   std::vector<uint32_t> reportedRequests = {};
 };
@@ -95,93 +96,95 @@ std::function<void(Host&, StepOutcome&)> withStatus(Call call) {
 std::vector<Step> steps() {
   using O = StepOutcome;
   return {
-      {"initialize", true, 0, [](Host& h, O& o) {
+      {"initialize", true, Needs::plugin, [](Host& h, O& o) {
          o.code = h.plugin->initialize();
          h.initialised = o.code == 0;
        }},
-      {"getInterface", true, 4, [](Host& h, O& o) { o.code = h.plugin->getInterface(0, &h.list); }},
-      {"refresh", true, 1, withStatus([](Host& h, Status& s, O& o) {
+      {"getInterface", true, Needs::initialised, [](Host& h, O& o) { o.code = h.plugin->getInterface(0, &h.list); }},
+      {"refresh", true, Needs::list, withStatus([](Host& h, Status& s, O& o) {
          h.list->refresh(&s);
          expect(o, h.list->getCount() == 1, "the board is not listed");
        })},
-      {"getDevice", true, 1, withStatus([](Host& h, Status& s, O&) { h.device = h.list->getDevice(0, 0, &s); })},
-      {"openFpgaSession", true, 2, withStatus([](Host& h, Status& s, O& o) {
+      {"getDevice", true, Needs::list,
+       withStatus([](Host& h, Status& s, O&) { h.device = h.list->getDevice(0, 0, &s); })},
+      {"openFpgaSession", true, Needs::device, withStatus([](Host& h, Status& s, O& o) {
          h.session = static_cast<cvzeru::IFpgaSession240*>(h.device->openFpgaSession(kNewestSession, &s));
          if (!h.session && !s.isFail()) o.wrongData = "no session and no error";
        })},
-      {"open", true, 3, withStatus([](Host& h, Status& s, O& o) {
+      {"open", true, Needs::session, withStatus([](Host& h, Status& s, O& o) {
          h.session->open(h.bitfile.c_str(), kSignature, kBitfileIsText, &s);
          expect(o, cvsim::fpgaView(kSequenceBoard).hasImage, "no image on the board");
        })},
-      {"findRegister", true, 3, withStatus([](Host& h, Status& s, O&) {
+      {"findRegister", true, Needs::session, withStatus([](Host& h, Status& s, O&) {
          h.session->findRegister("count", -1, &h.scalar, &s);
          h.session->findRegister("samples", -1, &h.array, &s);
        })},
-      {"writeU32", true, 3, withStatus([](Host& h, Status& s, O& o) {
+      {"writeU32", true, Needs::session, withStatus([](Host& h, Status& s, O& o) {
          h.session->writeU32(h.scalar, 0xC0FFEE, false, &s);
          expect(o, boardRegister(kScalarOffset) == 0xC0FFEE, "the value did not reach the board");
        })},
-      {"readU32", true, 3, withStatus([](Host& h, Status& s, O& o) {
+      {"readU32", true, Needs::session, withStatus([](Host& h, Status& s, O& o) {
          cvsim::writeRegister(kSequenceBoard, kRegisterBase + kScalarOffset, 0x5EED1234);
          expect(o, h.session->readU32(h.scalar, false, &s) == 0x5EED1234, "read another value than the board's");
        })},
-      {"writeArrayU32", true, 3, withStatus([](Host& h, Status& s, O& o) {
+      {"writeArrayU32", true, Needs::session, withStatus([](Host& h, Status& s, O& o) {
          const uint32_t values[kArrayCount] = {11, 22, 33, 44};
          h.session->writeArrayU32(h.array, values, kArrayCount, false, &s);
          bool right = true;
          for (size_t i = 0; i < kArrayCount; ++i) right &= boardRegister(kArrayOffset + 4 * i) == values[i];
          expect(o, right, "the array did not reach the board");
        })},
-      {"readArrayU32", true, 3, withStatus([](Host& h, Status& s, O& o) {
+      {"readArrayU32", true, Needs::session, withStatus([](Host& h, Status& s, O& o) {
          const uint32_t values[kArrayCount] = {0xA1, 0xB2, 0xC3, 0xD4};
          cvsim::writeRegisterBytes(kSequenceBoard, kRegisterBase + kArrayOffset, values, sizeof values);
          uint32_t back[kArrayCount] = {};
          h.session->readArrayU32(h.array, back, kArrayCount, false, &s);
          expect(o, std::memcmp(back, values, sizeof values) == 0, "read another array than the board's");
        })},
-      {"reserveIrqContext", true, 3, withStatus([](Host& h, Status& s, O&) { h.session->reserveIrqContext(&s); })},
-      {"waitOnIrqs", true, 3, withStatus([](Host& h, Status& s, O& o) {
+      {"reserveIrqContext", true, Needs::session,
+       withStatus([](Host& h, Status& s, O&) { h.session->reserveIrqContext(&s); })},
+      {"waitOnIrqs", true, Needs::session, withStatus([](Host& h, Status& s, O& o) {
          cvsim::raiseInterrupts(kSequenceBoard, kInterrupt);
          const uint32_t asserted = h.session->waitOnIrqs(kInterrupt, kTimeoutMs, &o.timedOut, &s);
          expect(o, asserted == kInterrupt, "another interrupt than the one raised");
        })},
-      {"acknowledgeIrqs", true, 3, withStatus([](Host& h, Status& s, O& o) {
+      {"acknowledgeIrqs", true, Needs::session, withStatus([](Host& h, Status& s, O& o) {
          h.session->acknowledgeIrqs(kInterrupt, &s);
          expect(o, (cvsim::fpgaView(kSequenceBoard).pendingInterrupts & kInterrupt) == 0,
                 "the interrupt is still latched");
        })},
-      {"unreserveIrqContext", true, 3,
+      {"unreserveIrqContext", true, Needs::session,
        withStatus([](Host& h, Status& s, O&) { h.session->unreserveIrqContext(&s); })},
-      {"reset", true, 3, withStatus([](Host& h, Status& s, O&) { h.session->reset(&s); })},
-      {"run", true, 3, withStatus([](Host& h, Status& s, O& o) {
+      {"reset", true, Needs::session, withStatus([](Host& h, Status& s, O&) { h.session->reset(&s); })},
+      {"run", true, Needs::session, withStatus([](Host& h, Status& s, O& o) {
          bool wasRunning = false;
          h.session->run(0, &wasRunning, &s);
          expect(o, cvsim::fpgaView(kSequenceBoard).state == 2, "the image does not run");
        })},
-      {"getFpgaState", true, 3, withStatus([](Host& h, Status& s, O& o) {
+      {"getFpgaState", true, Needs::session, withStatus([](Host& h, Status& s, O& o) {
          expect(o, h.session->getFpgaState(&s) == cvsim::fpgaView(kSequenceBoard).state, "another state");
        })},
-      {"configureFifos", true, 3, withStatus([](Host& h, Status& s, O&) {
+      {"configureFifos", true, Needs::session, withStatus([](Host& h, Status& s, O&) {
          cvsim::loopFifo(kSequenceBoard, kFromHost, kToHost);
          h.session->configureFifo(kToHost, kRingDepth, nullptr, &s);
          h.session->configureFifo(kFromHost, kRingDepth, nullptr, &s);
        })},
-      {"startFifos", true, 3, withStatus([](Host& h, Status& s, O&) {
+      {"startFifos", true, Needs::session, withStatus([](Host& h, Status& s, O&) {
          h.session->startFifo(kToHost, &s);
          h.session->startFifo(kFromHost, &s);
        })},
-      {"writeFifoU64", true, 3, withStatus([](Host& h, Status& s, O& o) {
+      {"writeFifoU64", true, Needs::session, withStatus([](Host& h, Status& s, O& o) {
          const std::vector<uint64_t> data = elementPattern(1, kStreamCount);
          offer(h, data);
          h.session->writeFifoU64(kFromHost, data.data(), data.size(), kTimeoutMs, &o.timedOut, nullptr, &s);
        })},
-      {"readFifoU64", true, 3, withStatus([](Host& h, Status& s, O& o) {
+      {"readFifoU64", true, Needs::session, withStatus([](Host& h, Status& s, O& o) {
          std::vector<uint64_t> data(kStreamCount);
          h.session->readFifoU64(kToHost, data.data(), data.size(), kTimeoutMs, &o.timedOut, nullptr, &s);
          if (!s.isFail() && !o.timedOut)
            expect(o, deliveredInOrder(h, data.data(), data.size()), "other elements than were written");
        })},
-      {"acquireWriteInPlace", true, 3, withStatus([](Host& h, Status& s, O& o) {
+      {"acquireWriteInPlace", true, Needs::session, withStatus([](Host& h, Status& s, O& o) {
          uint64_t* elements = nullptr;
          size_t acquired = 0;
          h.session->acquireFifoWriteElementsU64(kFromHost, &elements, kInPlaceCount, kTimeoutMs, &o.timedOut,
@@ -196,7 +199,7 @@ std::vector<Step> steps() {
          std::memcpy(elements, data.data(), kInPlaceCount * sizeof(uint64_t));
          h.session->releaseFifoElements(kFromHost, kInPlaceCount, &s);
        })},
-      {"acquireReadInPlace", true, 3, withStatus([](Host& h, Status& s, O& o) {
+      {"acquireReadInPlace", true, Needs::session, withStatus([](Host& h, Status& s, O& o) {
          uint64_t* elements = nullptr;
          size_t acquired = 0;
          h.session->acquireFifoReadElementsU64(kToHost, &elements, kInPlaceCount, kTimeoutMs, &o.timedOut,
@@ -206,29 +209,32 @@ std::vector<Step> steps() {
          expect(o, right, "other elements in place than were written");
          h.session->releaseFifoElements(kToHost, acquired, &s);
        })},
-      {"stopFifos", true, 3, withStatus([](Host& h, Status& s, O&) {
+      {"stopFifos", true, Needs::session, withStatus([](Host& h, Status& s, O&) {
          h.session->stopFifo(kToHost, &s);
          h.session->stopFifo(kFromHost, &s);
        })},
       // Closing ends the session object too, whatever it answers.
-      {"close", true, 3, withStatus([](Host& h, Status& s, O&) {
+      {"close", true, Needs::session, withStatus([](Host& h, Status& s, O&) {
          h.session->close(0, &s);
          h.session = nullptr;
        }), {kRead32Request}},
-      {"releaseList", false, 1, [](Host& h, O&) {
+      {"releaseList", false, Needs::list, [](Host& h, O&) {
          h.list->release();
          h.list = nullptr;
        }},
-      {"finalize", true, 4, [](Host& h, O& o) { o.code = h.plugin->finalize(); }},
+      {"finalize", true, Needs::initialised, [](Host& h, O& o) { o.code = h.plugin->finalize(); }},
   };
 }
 
-bool has(const Host& host, int needs) {
-  if (needs == 4) return host.initialised;
-  if (needs >= 1 && !host.list) return false;
-  if (needs >= 2 && !host.device) return false;
-  if (needs >= 3 && !host.session) return false;
-  return true;
+bool has(const Host& host, Needs needs) {
+  switch (needs) {
+    case Needs::plugin: return true;
+    case Needs::initialised: return host.initialised;
+    case Needs::list: return host.list != nullptr;
+    case Needs::device: return host.list && host.device;
+    case Needs::session: return host.session != nullptr;
+  }
+  return false;
 }
 
 }  // namespace
@@ -243,7 +249,6 @@ std::vector<StepOutcome> runHostSequence() {
     outcome.name = all[i].name;
     outcome.reportsStatus = all[i].reportsStatus;
     outcome.reportedRequests = all[i].reportedRequests;
-    // Releasing the list ends the device; the session keeps only itself.
     if (has(host, all[i].needs)) {
       enterStep(static_cast<int>(i));
       outcome.ran = true;
@@ -257,8 +262,9 @@ std::vector<StepOutcome> runHostSequence() {
 }
 
 bool StepOutcome::reports(std::uint32_t request) const {
-  return reportsStatus && (reportedRequests.empty() ||
-                           std::find(reportedRequests.begin(), reportedRequests.end(), request) != reportedRequests.end());
+  if (!reportsStatus) return false;
+  return reportedRequests.empty() ||
+         std::find(reportedRequests.begin(), reportedRequests.end(), request) != reportedRequests.end();
 }
 
 bool allSucceeded(const std::vector<StepOutcome>& steps, std::string& firstProblem) {
