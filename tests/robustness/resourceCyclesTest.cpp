@@ -1,6 +1,7 @@
 // Many initialise and finalise cycles with a session each, with the plugin
 // kept loaded and with it loaded and unloaded every time: threads,
-// descriptors, mappings and loaded objects stay where the first cycles left them.
+// descriptors, file mappings and loaded objects stay where the first cycles
+// left them.
 #include <link.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include "plugin/pluginHost.h"
 #include "plugin/processCensus.h"
+#include "robustness/mappedFiles.h"
 #include "robustness/pluginBoards.h"
 
 namespace robustness {
@@ -34,13 +36,13 @@ struct Census {
 };
 
 Census takeCensus() {
-  return {plugintest::countThreads(), plugintest::countDescriptors(), plugintest::countMappings(),
+  return {plugintest::countThreads(), plugintest::countDescriptors(), countFileMappings(),
           countLoadedObjects()};
 }
 
 std::string describe(const Census& c) {
   return std::to_string(c.threads) + " threads, " + std::to_string(c.descriptors) + " descriptors, " +
-         std::to_string(c.mappings) + " mappings, " + std::to_string(c.objects) + " loaded objects";
+         std::to_string(c.mappings) + " file mappings, " + std::to_string(c.objects) + " loaded objects";
 }
 
 // One host's whole visit: initialise, a session that streams, finalise.
