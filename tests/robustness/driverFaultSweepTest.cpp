@@ -18,6 +18,7 @@
 #include "robustness/hostSequence.h"
 #include "robustness/mappedFiles.h"
 #include "robustness/requestFaults.h"
+#include "robustness/sanitizerThread.h"
 
 namespace cvsim {
 SandboxOptions testSandboxOptions() { return {defaultBoards(1)}; }
@@ -111,6 +112,7 @@ std::vector<Position> parsePositions(const std::string& text, std::string& probl
 // One faulted run and its judgement: a line "<outcome> <refused calls>
 // <successful calls, each checked against the board> <step> <violation>".
 int faultedRun(const Position& position, const FaultChoice& choice, int reportFd) {
+  letTheSanitizerStartItsThread();
   const Census before = takeCensus();
   armFault({choice.kind, choice.value, position.number, position.occurrence});
   const std::vector<StepOutcome> steps = runHostSequence();

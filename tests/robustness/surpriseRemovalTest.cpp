@@ -21,6 +21,7 @@
 #include "robustness/boardBitfile.h"
 #include "robustness/mappedFiles.h"
 #include "robustness/pluginBoards.h"
+#include "robustness/sanitizerThread.h"
 
 namespace robustness {
 namespace {
@@ -313,6 +314,7 @@ TEST_F(SurpriseRemoval, CallsAfterTheRemovalFailPromptlyAndTheOtherBoardStreamsO
   std::printf("seed %u (CV_STRESS_SEED=%u repeats it), %u rounds\n", seed, seed, rounds);
   std::mt19937 random(seed);
   plugintest::PluginHost plugin;
+  letTheSanitizerStartItsThread();
   const size_t threads = plugintest::countThreads();
   const size_t descriptors = plugintest::countDescriptors();
   Tally tally;

@@ -6,6 +6,7 @@ cv_test(NAME robustness_driverFaults
           ${CMAKE_CURRENT_LIST_DIR}/requestFaults.cpp ${CMAKE_CURRENT_LIST_DIR}/forkedChildren.cpp
           ${PROJECT_SOURCE_DIR}/tests/plugin/pluginHost.cpp ${PROJECT_SOURCE_DIR}/tests/plugin/processCensus.cpp
   DEPS cvsim_gtest_main cv_bitfilegen cv_errors ${CMAKE_DL_LIBS}
+  LABELS threads
   NO_MAIN)
 target_compile_definitions(test_robustness_driverFaults PRIVATE CV_PLUGIN_PATH="$<TARGET_SONAME_FILE:cvmalenoostrau>")
 # The test's own ioctl comes before the simulated driver's for the plugin too.
