@@ -35,7 +35,7 @@ bool hasDuplicate(std::vector<std::string> tokens) {
 }
 
 // The slots of boards 0, 1 and 2 and nothing else.
-bool listsExactlyTheStayingBoards(cvzeru::IDeviceList& list, const void*) {
+bool listsExactlyTheStayingBoards(cvzeru::IDeviceList& list) {
   std::set<std::string> slots;
   for (uint32_t i = 0; i < list.getCount(); ++i) {
     Status status;
@@ -105,7 +105,7 @@ TEST(HotPlugStorm, FlappingBoardsLeaveTheStreamsAndTheListRight) {
   refresher.join();
   for (std::thread& stream : streams) stream.join();
 
-  EXPECT_TRUE(refreshUntil(*list, listsExactlyTheStayingBoards, nullptr, std::chrono::seconds(20)));
+  EXPECT_TRUE(refreshUntil(*list, listsExactlyTheStayingBoards, std::chrono::seconds(20)));
   const std::vector<std::string> tokens = listedTokens(*list);
   EXPECT_FALSE(hasDuplicate(tokens));
   std::printf("flaps %zu, refreshes %llu (codes:", std::size(kFlappingBoards) * kFlapsPerBoard,

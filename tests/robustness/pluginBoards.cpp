@@ -30,13 +30,13 @@ cvzeru::IDevice* findDevice(cvzeru::IDeviceList& list, const std::string& slot) 
   return nullptr;
 }
 
-bool refreshUntil(cvzeru::IDeviceList& list, bool (*holds)(cvzeru::IDeviceList&, const void*), const void* context,
+bool refreshUntil(cvzeru::IDeviceList& list, const std::function<bool(cvzeru::IDeviceList&)>& holds,
                   std::chrono::seconds deadline) {
   const auto end = Clock::now() + deadline;
   for (;;) {
     Status status;
     list.refresh(&status);
-    if (!status.isFail() && holds(list, context)) return true;
+    if (!status.isFail() && holds(list)) return true;
     if (Clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,7 +27,7 @@ std::string targetClass(unsigned index);
 // The list's device in that PXI slot, or null.
 cvzeru::IDevice* findDevice(cvzeru::IDeviceList& list, const std::string& slot);
 // Refreshes until `holds` is true of the list or the deadline passes.
-bool refreshUntil(cvzeru::IDeviceList& list, bool (*holds)(cvzeru::IDeviceList&, const void*), const void* context,
+bool refreshUntil(cvzeru::IDeviceList& list, const std::function<bool(cvzeru::IDeviceList&)>& holds,
                   std::chrono::seconds deadline);
 // Persistent tokens of every listed device.
 std::vector<std::string> listedTokens(cvzeru::IDeviceList& list);

@@ -150,10 +150,8 @@ RoundPlan planRound(std::mt19937& random) {
           coin() ? cvsim::HotPlugOrder::nodeFirst : cvsim::HotPlugOrder::treeFirst, coin(), coin(), coin()};
 }
 
-bool listsSlot(cvzeru::IDeviceList& list, const void* slot) {
-  return findDevice(list, *static_cast<const std::string*>(slot)) != nullptr;
-}
-bool lacksSlot(cvzeru::IDeviceList& list, const void* slot) { return !listsSlot(list, slot); }
+bool listsBoard0(cvzeru::IDeviceList& list) { return findDevice(list, slotName(0)) != nullptr; }
+bool lacksBoard0(cvzeru::IDeviceList& list) { return !listsBoard0(list); }
 
 // A call that never returns would leave nothing to join: end the test
 // with a message instead of waiting for the test's time limit.
@@ -265,8 +263,7 @@ class SurpriseRemoval : public testing::Test {
     // the old board's kernel sessions and FIFO records).
     cvsim::resetFpgaModel("board0");
     cvsim::resetFifos("board0");
-    const std::string slot = slotName(0);
-    if (!refreshUntil(list, listsSlot, &slot, std::chrono::seconds(20))) {
+    if (!refreshUntil(list, listsBoard0, std::chrono::seconds(20))) {
       tally.violation("board 0 is not listed again");
       return;
     }
@@ -297,8 +294,7 @@ class SurpriseRemoval : public testing::Test {
       auto kept = LoopedSession::open(*list, 1, problem);
       ASSERT_TRUE(gone && kept) << problem;
       streamAndRemove(plan, *gone, *kept, tally);
-      const std::string slot = slotName(0);
-      if (!refreshUntil(*list, lacksSlot, &slot, std::chrono::seconds(20))) tally.violation("board 0 still listed");
+      if (!refreshUntil(*list, lacksBoard0, std::chrono::seconds(20))) tally.violation("board 0 still listed");
       gone->close();
       if (kept->close() < 0) tally.violation("closing board 1's session failed");
     }
