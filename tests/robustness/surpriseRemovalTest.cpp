@@ -44,7 +44,7 @@ struct Tally {
   std::atomic<uint64_t> calls{0}, refusedAfterRemoval{0}, elementsChecked{0}, registerChecks{0};
   std::mutex mutex;
   int64_t slowestAnswerMs = 0;
-  std::string slowestCall;
+  std::string slowestCall = "none later than 0 ms";
   std::vector<std::string> violations;
 
   void answered(const std::string& call, std::chrono::milliseconds late) {
