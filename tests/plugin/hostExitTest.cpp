@@ -39,7 +39,7 @@ size_t threadsBeforeStart = 0;
 // gone, save the one that is exiting when it is not the main thread.
 void checkNothingRuns() {
   const size_t exiting = gettid() == getpid() ? 0 : 1;
-  if (countThreads() != threadsBeforeStart + exiting) {
+  if (countThreadsSettledTo(threadsBeforeStart + exiting) != threadsBeforeStart + exiting) {
     for (const std::string& name : threadNames()) std::fprintf(stderr, "running at exit: %s\n", name.c_str());
     _exit(kThreadsLeft);
   }
@@ -79,7 +79,7 @@ class HostExitScenario : public testing::Test {
     // One round first, so that helper threads of the runtime already exist.
     ASSERT_EQ(host->initialize(), 0);
     ASSERT_EQ(host->finalize(), 0);
-    threadsBeforeStart = countThreads();
+    threadsBeforeStart = countThreadsSettled();
     std::atexit(checkNothingRuns);
     ASSERT_EQ(host->initialize(), 0);
     ASSERT_EQ(host->getInterface(0, &keptList), 0);

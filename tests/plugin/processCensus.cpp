@@ -3,7 +3,9 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace plugintest {
 namespace {
@@ -30,6 +32,25 @@ std::vector<std::string> mappingLines() {
 }  // namespace
 
 size_t countThreads() { return listDirectory("/proc/self/task").size(); }
+
+size_t countThreadsSettledTo(size_t expected) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  size_t count = countThreads();
+  while (count > expected && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    count = countThreads();
+  }
+  return count;
+}
+
+size_t countThreadsSettled() {
+  size_t lowest = countThreads();
+  for (int i = 0; i < 20; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    lowest = std::min(lowest, countThreads());
+  }
+  return lowest;
+}
 
 // The directory listing itself holds one descriptor while it runs.
 size_t countDescriptors() { return listDirectory("/proc/self/fd").size() - 1; }

@@ -8,6 +8,13 @@
 namespace plugintest {
 
 size_t countThreads();
+// A thread just joined can stay listed for a moment while the kernel ends it:
+// the count once it has come down to `expected`, or after a deadline of two
+// seconds, whatever it is then.
+size_t countThreadsSettledTo(size_t expected);
+// The lowest count seen over a short while, for a baseline taken just after
+// threads were joined.
+size_t countThreadsSettled();
 size_t countDescriptors();
 // The names of this process's threads.
 std::vector<std::string> threadNames();

@@ -162,7 +162,7 @@ TEST_F(StandinScenario, NothingIsLeftAfterTheLastFinalise) {
   // for one) already exist when the census is taken.
   ASSERT_EQ(plugin.initialize(), 0);
   ASSERT_EQ(plugin.finalize(), 0);
-  const size_t threadsBefore = countThreads();
+  const size_t threadsBefore = countThreadsSettled();
   const size_t descriptorsBefore = countDescriptors();
   ASSERT_FALSE(isMapped("libcvtrevoapi.so"));
   ASSERT_FALSE(isMapped("libcvulmo.so"));
@@ -180,7 +180,7 @@ TEST_F(StandinScenario, NothingIsLeftAfterTheLastFinalise) {
   list->release();
   ASSERT_EQ(plugin.finalize(), 0);
 
-  EXPECT_EQ(countThreads(), threadsBefore);
+  EXPECT_EQ(countThreadsSettledTo(threadsBefore), threadsBefore);
   EXPECT_EQ(countDescriptors(), descriptorsBefore);
   EXPECT_FALSE(isMapped("libcvtrevoapi.so"));
   EXPECT_FALSE(isMapped("libcvulmo.so"));

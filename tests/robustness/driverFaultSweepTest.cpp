@@ -113,13 +113,15 @@ std::vector<Position> parsePositions(const std::string& text, std::string& probl
 // <successful calls, each checked against the board> <step> <violation>".
 int faultedRun(const Position& position, const FaultChoice& choice, int reportFd) {
   letTheSanitizerStartItsThread();
-  const Census before = takeCensus();
+  Census before = takeCensus();
+  before.threads = plugintest::countThreadsSettled();
   armFault({choice.kind, choice.value, position.number, position.occurrence});
   const std::vector<StepOutcome> steps = runHostSequence();
   RequestOrigin hit;
   const bool reached = faultReached(hit);
   disarmFault();
-  const Census after = takeCensus();
+  Census after = takeCensus();
+  after.threads = plugintest::countThreadsSettledTo(before.threads);
   const std::vector<StepOutcome> next = runHostSequence();
   const Census afterNext = takeCensus();
 

@@ -76,14 +76,18 @@ TEST_P(ResourceCycles, NothingGrowsOverTheCycles) {
   std::unique_ptr<plugintest::PluginHost> kept;
   Census warm{};
   for (unsigned i = 0; i < kCycles; ++i) {
-    if (i == kWarmUpCycles) warm = takeCensus();
+    if (i == kWarmUpCycles) {
+      warm = takeCensus();
+      warm.threads = plugintest::countThreadsSettled();
+    }
     std::string problem;
     if (GetParam().reload || !kept) kept = std::make_unique<plugintest::PluginHost>();
     cycle(*kept, problem);
     if (GetParam().reload) kept.reset();
     ASSERT_EQ(problem, "") << "cycle " << i;
   }
-  const Census last = takeCensus();
+  Census last = takeCensus();
+  last.threads = plugintest::countThreadsSettledTo(warm.threads);
   std::printf("%s: %u cycles; after %u: %s; after all: %s\n", GetParam().name, kCycles, kWarmUpCycles,
               describe(warm).c_str(), describe(last).c_str());
   EXPECT_EQ(last, warm) << describe(warm) << " became " << describe(last);

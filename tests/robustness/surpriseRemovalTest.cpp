@@ -311,7 +311,7 @@ TEST_F(SurpriseRemoval, CallsAfterTheRemovalFailPromptlyAndTheOtherBoardStreamsO
   std::mt19937 random(seed);
   plugintest::PluginHost plugin;
   letTheSanitizerStartItsThread();
-  const size_t threads = plugintest::countThreads();
+  const size_t threads = plugintest::countThreadsSettled();
   const size_t descriptors = plugintest::countDescriptors();
   Tally tally;
   for (unsigned round = 0; round < rounds && tally.violations.empty(); ++round) {
@@ -323,7 +323,7 @@ TEST_F(SurpriseRemoval, CallsAfterTheRemovalFailPromptlyAndTheOtherBoardStreamsO
                 plan.waitWithoutLimit ? "without limit" : "of 60 s");
     runRound(plugin, plan, tally);
     ASSERT_FALSE(HasFatalFailure()) << "round " << round;
-    EXPECT_EQ(plugintest::countThreads(), threads) << "round " << round;
+    EXPECT_EQ(plugintest::countThreadsSettledTo(threads), threads) << "round " << round;
     EXPECT_EQ(plugintest::countDescriptors(), descriptors) << "round " << round;
     EXPECT_EQ(countMappingsOf(kRingFile), 0u) << "round " << round;
   }
