@@ -10,6 +10,7 @@
 #include "vemm/attributes/NotSettable.h"
 #include "vemm/ranges/EnumRange.h"
 #include "vemm/reportItems.h"
+#include "plugin/virtualSlot.h"
 
 namespace vemm {
 namespace {
@@ -229,15 +230,7 @@ TEST(EnumRange, RefusedValueReportsWhatWasAskedAndWhatIsPossible) {
   EXPECT_TRUE(attribute.isDirty());
 }
 
-// Under the Itanium C++ ABI a pointer to a virtual member holds 1 + the
-// byte offset of its slot in the virtual table.
-template <class Member>
-int slotOf(Member member) {
-  static_assert(sizeof(Member) == 2 * sizeof(uintptr_t));
-  uintptr_t words[2];
-  std::memcpy(words, &member, sizeof words);
-  return static_cast<int>((words[0] - 1) / sizeof(void*));
-}
+using slottest::slotOf;
 
 // The copy forms sit after the two a range always has and answer as they do.
 TEST(EnumRange, CoercesACopyAndComparesTwice) {

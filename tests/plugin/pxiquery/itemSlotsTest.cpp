@@ -7,19 +7,12 @@
 
 #include "plugin/pxiquery/fakeUlmoLibrary.h"
 #include "pxiquery/pxiItems.h"
+#include "plugin/virtualSlot.h"
 
 namespace pxitest {
 namespace {
 
-// Under the Itanium C++ ABI a pointer to a virtual member holds 1 + the
-// byte offset of its slot in the virtual table.
-template <class Member>
-int slotOf(Member member) {
-  static_assert(sizeof(Member) == 2 * sizeof(uintptr_t));
-  uintptr_t words[2];
-  std::memcpy(words, &member, sizeof words);
-  return static_cast<int>((words[0] - 1) / sizeof(void*));
-}
+using slottest::slotOf;
 
 // A kind's own attribute slots, beside the item's const forms.
 template <class Kind>
