@@ -4,32 +4,13 @@
 #include <cstring>
 #include <string>
 
+#include "boardLookup.h"
 #include "errors/tStatus.h"
 
 namespace cvhost {
 namespace {
 
 constexpr int32_t kNameCollision = -52013;
-
-bool isNumber(const std::string& text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-}
-
-bool names(cvzeru::IDevice& device, const std::string& board) {
-  const char* alias = device.getAlias();
-  return board == device.getPersistentToken() || board == device.getPxiSlotName() || (alias && board == alias);
-}
-
-cvzeru::IDevice* findBoard(cvzeru::IDeviceList& list, const std::string& board) {
-  const uint32_t count = list.getCount();
-  for (uint32_t index = 0; index < count; ++index) {
-    nCVBREMOS100::tStatus status;
-    cvzeru::IDevice* device = list.getDevice(index, 0, &status);
-    if (!device) continue;
-    if (isNumber(board) ? std::to_string(index) == board : names(*device, board)) return device;
-  }
-  return nullptr;
-}
 
 }  // namespace
 

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     }
     if (command == "session" && argc - argument <= 2) {
       cvhost::PluginLoader plugin(pluginPath);
-      return cvhost::runSession(plugin, argc - argument == 2 ? argv[argument + 1] : "board0", std::cout);
+      return cvhost::runSession(plugin, argc - argument == 2 ? argv[argument + 1] : "0", std::cout, std::cerr);
     }
     if (command == "stream" && argc - argument <= 2) {
       const uint64_t mebibytes = argc - argument == 2 ? std::stoull(argv[argument + 1]) : 256;

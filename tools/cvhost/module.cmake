@@ -6,6 +6,7 @@ add_executable(cvhost
   ${CMAKE_CURRENT_LIST_DIR}/pluginLoader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/listCommand.cpp
   ${CMAKE_CURRENT_LIST_DIR}/aliasCommand.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/boardLookup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sessionCommand.cpp
   ${CMAKE_CURRENT_LIST_DIR}/streamCommand.cpp
   ${CMAKE_CURRENT_LIST_DIR}/streamSession.cpp)

@@ -7,6 +7,7 @@
 
 #include "bitfileGenerator.h"
 #include "bitfileSpec.h"
+#include "boardLookup.h"
 #include "cvmalenoostrau/include/IFpgaSession.h"
 #include "cvsim/fpga.h"
 #include "errors/tStatus.h"
@@ -18,6 +19,8 @@ constexpr const char* kSignature = "0123456789ABCDEF0123456789ABCDEF";
 constexpr uint32_t kBitfileIsText = 0x40000000;
 constexpr uint32_t kNewestSession = 6;
 constexpr uint32_t kInterrupt = 0x1;
+constexpr uint32_t kWaitMilliseconds = 10000;
+constexpr auto kRaiseAfter = std::chrono::seconds(5);
 
 std::string hex8(uint32_t value) {
   char text[11];
@@ -60,30 +63,43 @@ int useSession(cvzeru::IFpgaSession240& session, const std::string& simBoard, st
   session.waitOnIrqs(kInterrupt, 10, &timedOut, &status);
   out << "wait 10 ms for interrupt 0x1: " << (timedOut ? "timed out" : "asserted") << "\n";
   std::thread fpga([&] {
-    // The simulated FPGA raises the interrupt a moment after the wait begins.
-    while (cvsim::fpgaView(simBoard).irqWaiters == 0) std::this_thread::yield();
+    // The simulated FPGA raises the interrupt a moment after the wait begins,
+    // or at the latest when the wait is due to have begun.
+    const auto latest = std::chrono::steady_clock::now() + kRaiseAfter;
+    while (cvsim::fpgaView(simBoard).irqWaiters == 0 && std::chrono::steady_clock::now() < latest)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     cvsim::raiseInterrupts(simBoard, kInterrupt);
   });
-  const uint32_t asserted = session.waitOnIrqs(kInterrupt, 0xFFFFFFFF, &timedOut, &status);
+  const uint32_t asserted = session.waitOnIrqs(kInterrupt, kWaitMilliseconds, &timedOut, &status);
   fpga.join();
-  session.acknowledgeIrqs(asserted, &status);
+  if (!timedOut) session.acknowledgeIrqs(asserted, &status);
   if (failed(status, "interrupt wait", out)) return 1;
-  out << "waited for interrupt 0x1 without limit: asserted " << hex8(asserted) << ", acknowledged\n";
+  if (timedOut) {
+    out << "no interrupt within " << kWaitMilliseconds << " ms\n";
+    return 1;
+  }
+  out << "waited for interrupt 0x1 that the board raised: asserted " << hex8(asserted) << ", acknowledged\n";
   return 0;
 }
 
 }  // namespace
 
-int runSession(PluginLoader& plugin, const std::string& simBoard, std::ostream& out) {
+int runSession(PluginLoader& plugin, const std::string& board, std::ostream& out, std::ostream& errors) {
   cvzeru::IDeviceList* list = plugin.openDeviceList();
   nCVBREMOS100::tStatus status;
-  cvzeru::IDevice* device = list->getCount() ? list->getDevice(0, 0, &status) : nullptr;
+  cvzeru::IDevice* device = findBoard(*list, board);
   if (!device) {
     list->release();
-    out << "no board\n";
+    errors << "cvhost: no board " << board << " (see cvhost list)\n";
     return 1;
   }
   const std::string token = device->getPersistentToken();
+  const std::string simBoard = simBoardOf(*device);
+  if (simBoard.empty()) {
+    list->release();
+    errors << "cvhost: " << token << " is no simulated board (run under cvsim run)\n";
+    return 1;
+  }
   auto* session = static_cast<cvzeru::IFpgaSession240*>(device->openFpgaSession(kNewestSession, &status));
   list->release();
   if (!session || failed(status, "openFpgaSession", out)) return 1;

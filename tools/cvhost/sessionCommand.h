@@ -1,4 +1,4 @@
-// `cvhost session`: opens an FPGA session on the first board with a
+// `cvhost session [BOARD]`: opens an FPGA session on a board with a
 // generated bitfile, writes and reads a register and waits for an interrupt
 // that the simulated FPGA raises.
 #pragma once
@@ -10,7 +10,7 @@
 
 namespace cvhost {
 
-// `simBoard` names the simulated board whose FPGA raises the interrupt.
-int runSession(PluginLoader& plugin, const std::string& simBoard, std::ostream& out);
+// BOARD as for findBoard; the simulated board behind it raises the interrupt.
+int runSession(PluginLoader& plugin, const std::string& board, std::ostream& out, std::ostream& errors);
 
 }  // namespace cvhost
