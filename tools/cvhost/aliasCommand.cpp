@@ -6,6 +6,7 @@
 
 #include "boardLookup.h"
 #include "errors/tStatus.h"
+#include "statusText.h"
 
 namespace cvhost {
 namespace {
@@ -35,7 +36,7 @@ int runAlias(PluginLoader& plugin, const std::string& board, const std::string& 
     return 1;
   }
   if (status.isFail()) {
-    errors << "cvhost: the alias was refused: status " << status.code << "\n";
+    errors << "cvhost: the alias was refused: " << statusText(status) << "\n";
     return 1;
   }
   out << token << ": alias " << (alias.empty() ? "removed" : alias) << "\n";
