@@ -2,10 +2,12 @@
 # Installs the build into a temporary prefix, builds a host against the
 # installed files through pkg-config and through find_package, and runs it on
 # simulated boards with the installed tools.
-# usage: installTest.sh BUILD_DIR SOURCE_DIR
+# usage: installTest.sh BUILD_DIR SOURCE_DIR [COMPILER_FLAGS]
+# (COMPILER_FLAGS: what a sanitizer build needs for the hosts too)
 set -euo pipefail
 build=$1
 source=$2
+extra=${3:-}
 work=$(mktemp -d "${TMPDIR:-/tmp}/cvinstall.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
@@ -29,13 +31,14 @@ echo '#include <cvmalenoostrau/pluginEntryPoints.h>' |
 
 step "host through pkg-config"
 flags=$(PKG_CONFIG_PATH=$prefix/lib/pkgconfig pkg-config --cflags --libs cvmalenoostrau)
-# shellcheck disable=SC2086
-c++ -std=c++20 -Wall -Wextra -Werror "$source/tests/tools/installedHost/host.cpp" $flags \
+# shellcheck disable=SC2086  # both hold several words
+c++ -std=c++20 -Wall -Wextra -Werror $extra "$source/tests/tools/installedHost/host.cpp" $flags \
   -Wl,-rpath,"$prefix/lib" -o "$work/host-pkgconfig"
 
 step "host through find_package"
 cmake -S "$source/tests/tools/installedHost" -B "$work/hostbuild" -G Ninja \
-  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_COMPILER=cc -DCMAKE_CXX_COMPILER=c++ >/dev/null
+  -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_COMPILER=cc -DCMAKE_CXX_COMPILER=c++ \
+  -DCMAKE_C_FLAGS="$extra" -DCMAKE_CXX_FLAGS="$extra" >/dev/null
 cmake --build "$work/hostbuild" >/dev/null
 
 step "hosts on simulated boards"

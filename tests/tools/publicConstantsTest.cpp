@@ -15,26 +15,29 @@
 
 namespace host = cvzeru::host;
 
-static_assert(host::kOpenFlagNoRun == cvzeru::kOpenFlagNoRun);
-static_assert(host::kOpenFlagRestricted == cvzeru::kOpenFlagRestricted);
-static_assert(host::kOpenFlagNoFifoCreation == cvzeru::kOpenFlagNoFifoCreation);
-static_assert(host::kOpenFlagOwnerMask == cvzeru::kOpenFlagOwnerMask);
-static_assert(host::kOpenFlagExclusiveOfNoFifoCreation == cvzeru::kOpenFlagExclusiveOfNoFifoCreation);
-static_assert(host::kOpenFlagBitfileIsText == cvzeru::kOpenFlagBitfileIsText);
-static_assert(host::kOpenFlagSkipSignatureCheck == cvzeru::kOpenFlagSkipSignatureCheck);
+// Compared as numbers: the two sides are constants of different enumerations.
+#define CV_SAME(name) static_assert(static_cast<int64_t>(host::name) == static_cast<int64_t>(cvzeru::name));
+
+CV_SAME(kOpenFlagNoRun)
+CV_SAME(kOpenFlagRestricted)
+CV_SAME(kOpenFlagNoFifoCreation)
+CV_SAME(kOpenFlagOwnerMask)
+CV_SAME(kOpenFlagExclusiveOfNoFifoCreation)
+CV_SAME(kOpenFlagBitfileIsText)
+CV_SAME(kOpenFlagSkipSignatureCheck)
 static_assert(host::kOpenFlagOwnerShift == cvzeru::kOpenFlagOwnerShift);
-static_assert(host::kCloseFlagNoReset == cvzeru::kCloseFlagNoReset);
+CV_SAME(kCloseFlagNoReset)
 
-static_assert(host::kFpgaOwnerCApi == cvzeru::kFpgaOwnerCApi);
-static_assert(host::kFpgaOwnerChassisMode == cvzeru::kFpgaOwnerChassisMode);
-static_assert(host::kFpgaOwnerHostApi == cvzeru::kFpgaOwnerHostApi);
-static_assert(host::kFpgaOwnerInteractive == cvzeru::kFpgaOwnerInteractive);
-static_assert(host::kFpgaOwnerEmulation == cvzeru::kFpgaOwnerEmulation);
-static_assert(host::kFpgaOwnerConfiguration == cvzeru::kFpgaOwnerConfiguration);
-static_assert(host::kFpgaOwnerCApiGenericError == cvzeru::kFpgaOwnerCApiGenericError);
-static_assert(host::kFpgaOwnerOther == cvzeru::kFpgaOwnerOther);
+CV_SAME(kFpgaOwnerCApi)
+CV_SAME(kFpgaOwnerChassisMode)
+CV_SAME(kFpgaOwnerHostApi)
+CV_SAME(kFpgaOwnerInteractive)
+CV_SAME(kFpgaOwnerEmulation)
+CV_SAME(kFpgaOwnerConfiguration)
+CV_SAME(kFpgaOwnerCApiGenericError)
+CV_SAME(kFpgaOwnerOther)
 
-#define CV_SAME_CODE(name, value, text) static_assert(host::name == cvzeru::name);
+#define CV_SAME_CODE(name, value, text) CV_SAME(name)
 CVZERU_SESSION_STATUS_CODES(CV_SAME_CODE)
 #undef CV_SAME_CODE
 

@@ -8,7 +8,12 @@ foreach(_t test_tools_session test_tools_arguments)
 endforeach()
 
 # Install into a temporary prefix and build and run a host against it.
-add_test(NAME tools_install COMMAND ${CMAKE_CURRENT_LIST_DIR}/installTest.sh ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+set(_cv_host_flags "")
+if(CV_SANITIZE)
+  set(_cv_host_flags -fsanitize=${CV_SANITIZE})
+endif()
+add_test(NAME tools_install
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/installTest.sh ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR} "${_cv_host_flags}")
 set_tests_properties(tools_install PROPERTIES TIMEOUT 180)
 
 cv_test(NAME tools_publicConstants SOURCES ${CMAKE_CURRENT_LIST_DIR}/publicConstantsTest.cpp)
