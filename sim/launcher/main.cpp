@@ -2,6 +2,7 @@
 // Runs a command in a sandbox with simulated boards: libcvsim preloaded and
 // the stand-in libraries first on the loader's path.
 #include <link.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,14 +10,22 @@
 #include <exception>
 #include <string>
 
+#include "commandLine.h"
 #include "cvsim/sandbox.h"
 
 namespace {
 
-int usage() {
-  std::fprintf(stderr,
-               "usage: cvsim run [--boards N | --config FILE] [--standins DIR] [--] COMMAND [ARG...]\n");
-  return 2;
+constexpr const char* kUsage =
+    "usage: cvsim run [--boards N | --config FILE] [--standins DIR] [--] COMMAND [ARG...]\n"
+    "       cvsim --help | --version\n"
+    "Runs COMMAND in a sandbox with simulated boards: N default boards (0 to 64, default 2) or\n"
+    "those of FILE, and the stand-in libraries of DIR (default: those beside libcvsim) first on\n"
+    "the loader's path.\n";
+constexpr uint64_t kMostBoards = 64;
+
+int usage(const std::string& wrong) {
+  std::fprintf(stderr, "cvsim: %s (see cvsim --help)\n", wrong.c_str());
+  return cvtools::kUsageExitCode;
 }
 
 void prepend(const char* variable, const std::string& entry, char separator) {
@@ -45,7 +54,16 @@ std::string sanitizerRuntime() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || std::string(argv[1]) != "run") return usage();
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::printf("cvsim %s\n", CV_VERSION);
+    return 0;
+  }
+  if (argc < 2) return usage("no command");
+  if (std::string(argv[1]) != "run") return usage(std::string("unknown command ") + argv[1]);
   cvsim::SandboxOptions options;
   std::string standins = cvsim::standinDirectory();
   int i = 2;
@@ -56,20 +74,29 @@ int main(int argc, char** argv) {
         ++i;
         break;
       }
-      if (argument == "--boards" && i + 1 < argc) {
-        options.boards = cvsim::defaultBoards(static_cast<unsigned>(std::stoul(argv[++i])));
-      } else if (argument == "--config" && i + 1 < argc) {
+      const bool hasValue = i + 1 < argc;
+      if ((argument == "--boards" || argument == "--config" || argument == "--standins") && !hasValue)
+        return usage(argument + " needs a value");
+      if (argument == "--boards") {
+        const uint64_t boards = cvtools::numberArgument("--boards", argv[++i], 0, kMostBoards);
+        options.boards = cvsim::defaultBoards(static_cast<unsigned>(boards));
+      } else if (argument == "--config") {
         options.boards = cvsim::loadBoardConfig(argv[++i]);
-      } else if (argument == "--standins" && i + 1 < argc) {
+      } else if (argument == "--standins") {
         standins = argv[++i];
+        struct stat info {};
+        if (::stat(standins.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+          return usage("--standins: no directory " + standins);
       } else if (argument.rfind("--", 0) == 0) {
-        return usage();
+        return usage("unknown option " + argument);
       } else {
         break;
       }
     }
-    if (i >= argc) return usage();
+    if (i >= argc) return usage("run: no command to run");
     cvsim::enterSandbox(options);
+  } catch (const cvtools::UsageError& wrong) {
+    return usage(wrong.what());
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "cvsim: %s\n", failure.what());
     return 2;

@@ -149,21 +149,25 @@ class Vector {
   }
 
   void insertInPlace(uint64_t position, const T* first, uint64_t count) {
-    bool fromThisVector = isInside(first);
     if (count == 0) return;
     T* gap = data_ + position;
-    copyElements(gap + count, gap, length_ - position);
-    length_ += count;
-    if (!fromThisVector) {
+    if (!isInside(first)) {
+      copyElements(gap + count, gap, length_ - position);
+      length_ += count;
       copyElements(gap, first, count);
       return;
     }
+    // The range is part of this vector and moves with the tail, so it is
+    // followed by its index, never by the pointer, which would be stale.
+    const uint64_t from = static_cast<uint64_t>(first - data_);
+    copyElements(gap + count, gap, length_ - position);
+    length_ += count;
     // The part of the range at or after the gap has moved up by `count`.
-    const T* last = first + count;
-    const T* split = first < gap ? (last < gap ? last : gap) : first;
-    uint64_t before = static_cast<uint64_t>(split - first);
-    copyElements(gap, first, before);
-    copyElements(gap + before, split + count, count - before);
+    const uint64_t end = from + count;
+    const uint64_t split = from < position ? (end < position ? end : position) : from;
+    const uint64_t before = split - from;
+    copyElements(gap, data_ + from, before);
+    copyElements(gap + before, data_ + split + count, count - before);
   }
 
   bool isInside(const T* element) const {

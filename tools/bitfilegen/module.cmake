@@ -9,3 +9,5 @@ target_include_directories(cv_bitfilegen PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${PROJ
 
 add_executable(cvbitfilegen ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(cvbitfilegen PRIVATE cv_bitfilegen)
+target_include_directories(cvbitfilegen PRIVATE ${PROJECT_SOURCE_DIR}/tools/common)
+target_compile_definitions(cvbitfilegen PRIVATE CV_VERSION="${PROJECT_VERSION}")

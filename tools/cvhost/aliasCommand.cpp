@@ -4,32 +4,14 @@
 #include <cstring>
 #include <string>
 
+#include "boardLookup.h"
 #include "errors/tStatus.h"
+#include "statusText.h"
 
 namespace cvhost {
 namespace {
 
 constexpr int32_t kNameCollision = -52013;
-
-bool isNumber(const std::string& text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-}
-
-bool names(cvzeru::IDevice& device, const std::string& board) {
-  const char* alias = device.getAlias();
-  return board == device.getPersistentToken() || board == device.getPxiSlotName() || (alias && board == alias);
-}
-
-cvzeru::IDevice* findBoard(cvzeru::IDeviceList& list, const std::string& board) {
-  const uint32_t count = list.getCount();
-  for (uint32_t index = 0; index < count; ++index) {
-    nCVBREMOS100::tStatus status;
-    cvzeru::IDevice* device = list.getDevice(index, 0, &status);
-    if (!device) continue;
-    if (isNumber(board) ? std::to_string(index) == board : names(*device, board)) return device;
-  }
-  return nullptr;
-}
 
 }  // namespace
 
@@ -54,7 +36,7 @@ int runAlias(PluginLoader& plugin, const std::string& board, const std::string& 
     return 1;
   }
   if (status.isFail()) {
-    errors << "cvhost: the alias was refused: status " << status.code << "\n";
+    errors << "cvhost: the alias was refused: " << statusText(status) << "\n";
     return 1;
   }
   out << token << ": alias " << (alias.empty() ? "removed" : alias) << "\n";

@@ -2,9 +2,12 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "errors/tStatus.h"
+#include "startupFailure.h"
+#include "statusText.h"
 
 namespace cvhost {
 namespace {
@@ -15,11 +18,20 @@ void* resolve(void* handle, const char* name) {
   return address;
 }
 
-std::string codeText(int64_t code) { return std::to_string(code); }
 
 }  // namespace
 
-std::string defaultPluginPath() { return CVHOST_PLUGIN_PATH; }
+// An installed cvhost uses the plugin installed with it, one built in the
+// tree the plugin of its build.
+std::string defaultPluginPath() {
+  std::error_code failure;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failure);
+  if (!failure) {
+    const std::filesystem::path installed = self.parent_path() / CVHOST_INSTALLED_PLUGIN;
+    if (std::filesystem::exists(installed, failure)) return installed.lexically_normal();
+  }
+  return CVHOST_PLUGIN_PATH;
+}
 
 PluginLoader::PluginLoader(const std::string& path) {
   handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -33,7 +45,8 @@ PluginLoader::PluginLoader(const std::string& path) {
   if (code < 0) {
     dlclose(handle_);
     handle_ = nullptr;
-    throw std::runtime_error("the plugin did not initialise: status " + codeText(code));
+    const std::string cause = startupFailureCause();
+    throw std::runtime_error("the plugin did not initialise: " + statusText(code) + (cause.empty() ? "" : ": " + cause));
   }
 }
 
@@ -46,12 +59,12 @@ PluginLoader::~PluginLoader() {
 cvzeru::IDeviceList* PluginLoader::openDeviceList() {
   cvzeru::IDeviceList* list = nullptr;
   const int32_t code = getPluginInterface_(0, &list);
-  if (code < 0 || !list) throw std::runtime_error("no device list: status " + codeText(code));
+  if (code < 0 || !list) throw std::runtime_error("no device list: " + statusText(code));
   nCVBREMOS100::tStatus status;
   list->refresh(&status);
   if (status.isFail()) {
     list->release();
-    throw std::runtime_error("the device list did not refresh: status " + codeText(status.code));
+    throw std::runtime_error("the device list did not refresh: " + statusText(status));
   }
   return list;
 }

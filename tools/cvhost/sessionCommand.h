@@ -1,5 +1,5 @@
-// `cvhost session`: opens an FPGA session on the first board with a
-// generated bitfile, writes and reads a register and waits for an interrupt
+// `cvhost session [--bitfile FILE] [BOARD]`: opens an FPGA session on a board
+// with the user's bitfile or a generated one, writes and reads a register and waits for an interrupt
 // that the simulated FPGA raises.
 #pragma once
 
@@ -10,7 +10,9 @@
 
 namespace cvhost {
 
-// `simBoard` names the simulated board whose FPGA raises the interrupt.
-int runSession(PluginLoader& plugin, const std::string& simBoard, std::ostream& out);
+// BOARD as for findBoard; the simulated board behind it raises the interrupt.
+// An empty `bitfile` opens a generated one.
+int runSession(PluginLoader& plugin, const std::string& board, const std::string& bitfile, std::ostream& out,
+               std::ostream& errors);
 
 }  // namespace cvhost

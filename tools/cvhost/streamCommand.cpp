@@ -7,6 +7,7 @@
 #include "cvmalenoostrau/include/IDeviceList.h"
 #include "cvmalenoostrau/include/IFpgaSession.h"
 #include "errors/tStatus.h"
+#include "statusText.h"
 #include "streamSession.h"
 
 namespace cvhost {
@@ -28,7 +29,7 @@ std::string targetClassOf(const std::string& token) {
 }
 
 void check(const Status& status, const char* what) {
-  if (status.isFail()) throw std::runtime_error(std::string(what) + " failed: status " + std::to_string(status.code));
+  if (status.isFail()) throw std::runtime_error(std::string(what) + " failed: " + statusText(status));
 }
 
 // Closes the host's session (which also frees it) on every way out.
@@ -43,7 +44,7 @@ struct HeldSession {
 
 }  // namespace
 
-int runStream(PluginLoader& plugin, uint64_t mebibytes, std::ostream& out) {
+int runStream(PluginLoader& plugin, uint64_t mebibytes, std::ostream& out, bool drawInPlace) {
   cvzeru::IDeviceList* list = plugin.openDeviceList();
   Status status;
   cvzeru::IDevice* device = list->getCount() ? list->getDevice(0, 0, &status) : nullptr;
@@ -58,7 +59,7 @@ int runStream(PluginLoader& plugin, uint64_t mebibytes, std::ostream& out) {
   check(status, "openFpgaSession");
   session.fpga->open(bitfile.c_str(), kStreamSignature, kOpenAsText, &status);
   check(status, "open");
-  return streamThrough(*session.fpga, kBoard, mebibytes, out);
+  return streamThrough(*session.fpga, kBoard, mebibytes, out, drawInPlace);
 }
 
 }  // namespace cvhost

@@ -10,6 +10,6 @@
 
 namespace cvhost {
 
-int runStream(PluginLoader& plugin, uint64_t mebibytes, std::ostream& out);
+int runStream(PluginLoader& plugin, uint64_t mebibytes, std::ostream& out, bool drawInPlace);
 
 }  // namespace cvhost

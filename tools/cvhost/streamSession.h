@@ -17,9 +17,10 @@ inline constexpr const char* kStreamSignature = "5157BEA05157BEA05157BEA05157BEA
 std::string streamBitfile(const std::string& targetClass);
 
 // Streams `mebibytes` MiB through the pair of an open session on `board` with
-// a progress bar on `out`, then prints the throughput. Answers 0 when every
+// a progress bar on `out` (redrawn in place with `drawInPlace`, else a few
+// whole lines), then prints the throughput. Answers 0 when every
 // element came back intact; throws std::runtime_error when a call fails.
 int streamThrough(cvzeru::IFpgaSession240& session, const std::string& board, uint64_t mebibytes,
-                  std::ostream& out);
+                  std::ostream& out, bool drawInPlace = false);
 
 }  // namespace cvhost

@@ -4,9 +4,8 @@
 
 #include <cstdint>
 
-namespace nCVBREMOS100 {
-struct tStatus;
-}
+#include "tStatus.h"
+
 
 namespace cvzeru {
 
@@ -29,7 +28,9 @@ class IDevice {
   virtual const char* getAlias() = 0;
   // `conflicting` (may be null) receives the device of this list that holds the alias.
   virtual void setAlias(const char* alias, uint32_t mode, IDevice** conflicting, tStatus* status) = 0;
-  // Interface levels 0 to 6; the caller owns the session.
+  // Interface levels 0 to 6 (cvzeru::host::kNewestFpgaSessionInterface); the
+  // caller owns the session and ends it with its close or release, once. The
+  // session may outlive the device and its list, not the plugin.
   virtual IFpgaSession* openFpgaSession(uint32_t interfaceVersion, tStatus* status) = 0;
   virtual ~IDevice() = default;
 };

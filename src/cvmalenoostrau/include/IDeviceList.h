@@ -4,8 +4,9 @@
 
 #include <cstdint>
 
-#include "cvmalenoostrau/include/IChangeNotificationHandler.h"
-#include "cvmalenoostrau/include/IDevice.h"
+#include "IChangeNotificationHandler.h"
+#include "IDevice.h"
+#include "tStatus.h"
 
 namespace cvzeru {
 
@@ -19,11 +20,15 @@ class IDeviceList {
   // Replaces every device object; earlier device pointers become invalid.
   virtual void refresh(tStatus* status) = 0;
   virtual uint32_t getCount() = 0;
-  // Owned by the list; valid until the next refresh or release.
+  // Owned by the list; valid until the next refresh or release. Never
+  // release or delete a device.
   virtual IDevice* getDevice(uint32_t index, int32_t interfaceVersion, tStatus* status) = 0;
-  // Destroys the list and its devices.
+  // Ends the list: destroys it and its devices. The list and every device
+  // pointer it gave are dangling afterwards. Sessions opened on its devices
+  // stay valid.
   virtual void release() = 0;
-  // Handlers are called on the thread that notices a change.
+  // Handlers are called on the thread that notices a change. The list does
+  // not own a handler; remove it before destroying it.
   virtual void addChangeHandler(IChangeNotificationHandler* handler, tStatus* status) = 0;
   virtual void removeChangeHandler(IChangeNotificationHandler* handler) = 0;
   virtual ~IDeviceList() = default;

@@ -6,9 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace nCVBREMOS100 {
-struct tStatus;
-}
+#include "tStatus.h"
+
 
 namespace cvzeru {
 
@@ -28,7 +27,8 @@ class IFpgaSessionTraditional;
   X(Sgl, float)                      \
   X(Dbl, double)
 
-// Hands a host-visible resource back: called once with its owner record.
+// Hands a host-visible resource back: the host calls it once with its owner
+// record when it no longer uses the memory; the memory is gone afterwards.
 using FpgaReleaseFunction = void (*)(void* ownerRecord);
 // Hands a mapped region back: called once with its owner record and the key it was mapped under.
 using FpgaMappedRegionReleaseFunction = void (*)(void* ownerRecord, uint32_t key);
@@ -38,10 +38,20 @@ class IFpgaSession {
   using tStatus = nCVBREMOS100::tStatus;
 
   virtual uint32_t getInterfaceVersion() = 0;
+  // A new legacy session for the same board (kind 0), owned by the caller,
+  // who ends it with its release.
   virtual IFpgaSessionTraditional* createTraditionalSession(uint32_t kind, tStatus* status) = 0;
+  // A second session over the same open, owned by the caller, who ends it
+  // with its close or release.
   virtual IFpgaSession* clone(tStatus* status) = 0;
+  // openFlags: the kOpenFlag... constants of sessionFlags.h.
   virtual void open(const char* bitfile, const char* expectedSignature, uint32_t openFlags, tStatus* status) = 0;
+  // Ends the session without a reset: destroys the object, like delete. The
+  // pointer dangles afterwards.
   virtual void release() = 0;
+  // Ends the session: resets the FPGA unless closeFlags has kCloseFlagNoReset,
+  // then destroys the object whatever the outcome. The pointer dangles
+  // afterwards: a release (or any call) after close is a use after free.
   virtual void close(uint32_t closeFlags, tStatus* status) = 0;
 
 #define CVZERU_DECLARE_READ(name, T) virtual T read##name(uint32_t offset, bool checkStatus, tStatus* status) = 0;
@@ -66,12 +76,18 @@ class IFpgaSession {
   virtual void run(uint32_t runFlags, bool* wasRunning, tStatus* status) = 0;
   virtual void reserveIrqContext(tStatus* status) = 0;
   virtual void unreserveIrqContext(tStatus* status) = 0;
+  // timeout in milliseconds, kTimeoutInfinite waits without limit.
   virtual uint32_t waitOnIrqs(uint32_t irqMask, uint32_t timeout, bool* timedOut, tStatus* status) = 0;
   virtual void acknowledgeIrqs(uint32_t irqs, tStatus* status) = 0;
+  // depth in elements.
   virtual void configureFifo(uint32_t fifo, size_t depth, size_t* actualDepth, tStatus* status) = 0;
   virtual void startFifo(uint32_t fifo, tStatus* status) = 0;
   virtual void stopFifo(uint32_t fifo, tStatus* status) = 0;
 
+  // FIFO transfers: counts in elements; timeouts in milliseconds,
+  // kTimeoutNoWait (0) returns at once, kTimeoutInfinite waits without limit.
+  // Acquired elements belong to the FIFO; give them back with
+  // releaseFifoElements.
 #define CVZERU_DECLARE_READ_FIFO(name, T)                                                                       \
   virtual void readFifo##name(uint32_t fifo, T* data, size_t count, uint32_t timeout, bool* timedOut, \
                               size_t* remaining, tStatus* status) = 0;

@@ -6,9 +6,8 @@
 
 #include <cstdint>
 
-namespace nCVBREMOS100 {
-struct tStatus;
-}
+#include "tStatus.h"
+
 
 namespace cvzeru {
 
@@ -63,7 +62,8 @@ class IFpgaSessionTraditional {
   virtual void reserveIrqContext(tStatus* status) = 0;
   virtual void unreserveIrqContext(tStatus* status) = 0;
   virtual uint32_t waitOnIrqs(uint32_t mask, uint32_t timeout, tStatus* status) = 0;
-  // Destroys the object and what it holds.
+  // Ends the legacy session: destroys the object and what it holds; the
+  // pointer dangles afterwards.
   virtual void release() = 0;
   virtual void reserved37(tStatus* status) = 0;
   virtual void reserved38(tStatus* status) = 0;
