@@ -239,9 +239,13 @@ TEST(HostileFiles, CostTheAliasesOnlyAndStayAsTheyAre) {
     EXPECT_EQ(after == before, hostile.kept) << hostile.name << ": " << after.substr(0, 200);
     EXPECT_EQ(describe(kOutside), outsideBefore) << hostile.name;
     EXPECT_EQ(describe(kPath + ".recovery"), copyBefore) << hostile.name;
-    if (!hostile.kept) EXPECT_NE(after.find(hostile.newAlias), std::string::npos) << hostile.name;
+    if (!hostile.kept) {
+      EXPECT_NE(after.find(hostile.newAlias), std::string::npos) << hostile.name;
+    }
     std::set<std::string> namesAfter = directoryNames();
-    if (hostile.kept || before != "absent") EXPECT_EQ(namesAfter, namesBefore) << hostile.name;
+    if (hostile.kept || before != "absent") {
+      EXPECT_EQ(namesAfter, namesBefore) << hostile.name;
+    }
     hostile.cleanup();
     unlink(kPath.c_str());
     rmdir(kPath.c_str());

@@ -105,8 +105,9 @@ TEST_F(Launcher, KeepsWhatTheCommandWritesInTmpPrivate) {
   const std::string inner = cvsim::launcherPath() + " run -- sh -c \"echo x > /tmp/cvsim-cwd/f && echo ran\"";
   const Outcome nested = run("-- sh -c '" + inner + "; test -e /tmp/cvsim-cwd/f && echo LEAKED; true'");
   EXPECT_EQ(nested.output.find("LEAKED"), std::string::npos) << nested.output;
-  if (nested.output.find("ran") == std::string::npos)
+  if (nested.output.find("ran") == std::string::npos) {
     EXPECT_NE(nested.output.find("cvsim: sandbox: no private /tmp"), std::string::npos) << nested.output;
+  }
 }
 
 TEST_F(Launcher, RefusesAMissingCommand) {
