@@ -1,9 +1,12 @@
 // Owns the open descriptor of one device node and issues requests on it.
 #pragma once
 
+#include <sys/ioctl.h>
+
 #include <cstdint>
 
 #include "cvbremo/protons/devices/iInterfaceProxy.h"
+#include "cvbremo/protons/devices/tRequestDescriptor.h"
 
 namespace nCVMALENOOSTRAU_24_0::nCVBREMO000 {
 
@@ -27,6 +30,17 @@ class tDeviceInterfaceProxy : public virtual iInterfaceProxy {
             nCVBREMOS100::tStatus& status) override;
   void unmap(tMapping& mapping) override;
 
+  // What ioctl does, inline and without dispatch: every register access of a
+  // generated proxy goes through here, and a call beyond the one system call
+  // would cost it as much as the rest of the path.
+  uint32_t request(uint32_t number, const void* input, uint32_t inputSize, void* output, uint32_t outputSize,
+                   nCVBREMOS100::tStatus& status) {
+    if (status.isFail()) return 0;
+    tRequestDescriptor descriptor = makeRequestDescriptor(input, inputSize, output, outputSize);
+    if (::ioctl(fd_, static_cast<unsigned long>(number), &descriptor) == -1) requestFailed(status);
+    return static_cast<uint32_t>(descriptor.result);
+  }
+
   virtual bool isOpen() const;
   // Whether `path` still names the node this proxy opened: false once the
   // node went, also when a board that came back since made it anew.
@@ -37,6 +51,9 @@ class tDeviceInterfaceProxy : public virtual iInterfaceProxy {
   virtual void open(const char* path, nCVBREMOS100::tStatus& status);
 
  private:
+  // Out of line: maps errno, which is read before anything else can change it.
+  [[gnu::cold]] static void requestFailed(nCVBREMOS100::tStatus& status);
+
   // Notification registration talks to the driver on this descriptor directly.
   friend class tIONotification;
 
