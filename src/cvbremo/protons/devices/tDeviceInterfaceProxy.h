@@ -37,9 +37,16 @@ class tDeviceInterfaceProxy : public virtual iInterfaceProxy {
                    nCVBREMOS100::tStatus& status) {
     if (status.isFail()) return 0;
     tRequestDescriptor descriptor = makeRequestDescriptor(input, inputSize, output, outputSize);
-    if (::ioctl(fd_, static_cast<unsigned long>(number), &descriptor) == -1) requestFailed(status);
+    if (!send(number, descriptor)) requestFailed(status);
     return static_cast<uint32_t>(descriptor.result);
   }
+  // The system call alone; on false the caller hands errno to requestFailed
+  // before anything else can change it.
+  bool send(uint32_t number, tRequestDescriptor& descriptor) {
+    return ::ioctl(fd_, static_cast<unsigned long>(number), &descriptor) != -1;
+  }
+  // Out of line: maps errno into the status.
+  [[gnu::cold]] static void requestFailed(nCVBREMOS100::tStatus& status);
 
   virtual bool isOpen() const;
   // Whether `path` still names the node this proxy opened: false once the
@@ -51,9 +58,6 @@ class tDeviceInterfaceProxy : public virtual iInterfaceProxy {
   virtual void open(const char* path, nCVBREMOS100::tStatus& status);
 
  private:
-  // Out of line: maps errno, which is read before anything else can change it.
-  [[gnu::cold]] static void requestFailed(nCVBREMOS100::tStatus& status);
-
   // Notification registration talks to the driver on this descriptor directly.
   friend class tIONotification;
 

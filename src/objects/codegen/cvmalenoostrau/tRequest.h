@@ -37,9 +37,13 @@ inline bool issueRequest(nCVBREMO000::tDeviceInterfaceProxy& proxy, typename R::
                   nCVBREMOS100::tStatus* status, const char* file, uint32_t line) {
   if (status->isFail()) return false;
   input.callerStatus = static_cast<int32_t>(status->code);
-  nCVBREMOS100::tStatus requestStatus(nCVBREMOS100::tStatus::kShortFormSize);
-  proxy.request(R::number, &input, sizeof input, &output, sizeof output, requestStatus);
-  if (requestStatus.isFail()) {
+  nCVBREMO000::tRequestDescriptor descriptor =
+      nCVBREMO000::makeRequestDescriptor(&input, sizeof input, &output, sizeof output);
+  // The private record exists only once the call failed: the path that
+  // succeeds then keeps nothing in memory around the call.
+  if (!proxy.send(R::number, descriptor)) {
+    nCVBREMOS100::tStatus requestStatus(nCVBREMOS100::tStatus::kShortFormSize);
+    nCVBREMO000::tDeviceInterfaceProxy::requestFailed(requestStatus);
     status->merge(requestStatus);
     return false;
   }
