@@ -51,7 +51,10 @@ int32_t tDeviceInterfaceProxy::close() {
 
 uint32_t tDeviceInterfaceProxy::ioctl(uint32_t number, const void* input, uint32_t inputSize, void* output,
                                       uint32_t outputSize, tStatus& status) {
-  return request(number, input, inputSize, output, outputSize, status);
+  if (status.isFail()) return 0;
+  tRequestDescriptor descriptor = makeRequestDescriptor(input, inputSize, output, outputSize);
+  if (!send(number, descriptor)) requestFailed(status);
+  return static_cast<uint32_t>(descriptor.result);
 }
 
 void tDeviceInterfaceProxy::requestFailed(tStatus& status) { setErrnoStatus(status, errno, __FILE__, __LINE__); }

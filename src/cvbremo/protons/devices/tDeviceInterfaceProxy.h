@@ -30,17 +30,8 @@ class tDeviceInterfaceProxy : public virtual iInterfaceProxy {
             nCVBREMOS100::tStatus& status) override;
   void unmap(tMapping& mapping) override;
 
-  // What ioctl does, inline and without dispatch: every register access of a
-  // generated proxy goes through here, and a call beyond the one system call
-  // would cost it as much as the rest of the path.
-  uint32_t request(uint32_t number, const void* input, uint32_t inputSize, void* output, uint32_t outputSize,
-                   nCVBREMOS100::tStatus& status) {
-    if (status.isFail()) return 0;
-    tRequestDescriptor descriptor = makeRequestDescriptor(input, inputSize, output, outputSize);
-    if (!send(number, descriptor)) requestFailed(status);
-    return static_cast<uint32_t>(descriptor.result);
-  }
-  // The system call alone; on false the caller hands errno to requestFailed
+  // The system call of ioctl alone, inline for the generated proxies: every
+  // register access is one. On false the caller hands errno to requestFailed
   // before anything else can change it.
   bool send(uint32_t number, tRequestDescriptor& descriptor) {
     return ::ioctl(fd_, static_cast<unsigned long>(number), &descriptor) != -1;

@@ -30,10 +30,10 @@ struct tRequest {
 // Returns whether the output record was delivered: false when the caller's
 // status already failed (nothing sent) or when the ioctl itself failed (its
 // mapped code merged into the caller's status). Otherwise the driver's status
-// is set into the caller's status at file and line. Inline, and past the
-// proxy's dispatch, because every register access is one of these.
+// is set into the caller's status at file and line. It sends past the
+// dispatch of the proxy's ioctl: every register access is one of these.
 template <class R>
-inline bool issueRequest(nCVBREMO000::tDeviceInterfaceProxy& proxy, typename R::Input input, typename R::Output& output,
+bool issueRequest(nCVBREMO000::tDeviceInterfaceProxy& proxy, typename R::Input input, typename R::Output& output,
                   nCVBREMOS100::tStatus* status, const char* file, uint32_t line) {
   if (status->isFail()) return false;
   input.callerStatus = static_cast<int32_t>(status->code);
