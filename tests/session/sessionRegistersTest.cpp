@@ -1,6 +1,7 @@
 // Registers of every element type through the session, against the board's
 // register file.
 #include <bit>
+#include <cerrno>
 #include <cstring>
 
 #include "sessionFixture.h"
@@ -202,6 +203,42 @@ TEST_F(SessionRegisters, OddOffsetsAndTheControlCheck) {
   failed.setCode(-52005);
   EXPECT_EQ(session->readU32(kAt, false, &failed), 0u);
   EXPECT_EQ(failed.code, -52005) << "a failed status runs nothing";
+}
+
+// The kernel's failures on a word request reach the host's status: a failed
+// system call as its mapped code, the driver's own error as it stands; the
+// next access then runs as usual.
+TEST_F(SessionRegisters, KernelFailuresOfWordRequestsReachTheStatus) {
+  constexpr uint32_t kRead32 = 0x80208316;
+  constexpr uint32_t kWrite32 = 0x40208317;
+  const struct {
+    uint32_t request;
+    int errnoValue;
+    int32_t driverStatus;
+    int64_t expected;
+  } cases[] = {
+      {kRead32, ETIMEDOUT, 0, -52007},
+      {kRead32, 0, -61003, -61003},
+      {kWrite32, ENOTTY, 0, -52002},
+      {kWrite32, 0, -61003, -61003},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.request << std::dec << " errno " << c.errnoValue);
+    cvsim::writeRegister(kBoard, kAt, 0x55);
+    if (c.errnoValue) cvsim::injectErrno(c.request, c.errnoValue);
+    if (c.driverStatus) cvsim::injectDriverStatus(c.request, c.driverStatus);
+    Status failed;
+    if (c.request == kRead32) {
+      EXPECT_EQ(session->readU32(kAt, false, &failed), 0u);
+    } else {
+      session->writeU32(kAt, 0x66, false, &failed);
+    }
+    EXPECT_EQ(failed.code, c.expected);
+    Status next;
+    session->writeU32(kAt, 0x77, false, &next);
+    EXPECT_EQ(session->readU32(kAt, false, &next), 0x77u);
+    EXPECT_EQ(next.code, 0);
+  }
 }
 
 TEST_F(SessionRegisters, ImplicitEnableRemovalBlocksRegistersWhileIdle) {

@@ -1,7 +1,6 @@
 #include "cvbremo/protons/devices/tDeviceInterfaceProxy.h"
 
 #include <fcntl.h>
-#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +8,6 @@
 #include <cerrno>
 
 #include "cvbremo/protons/devices/errnoStatus.h"
-#include "cvbremo/protons/devices/tRequestDescriptor.h"
 
 namespace nCVMALENOOSTRAU_24_0::nCVBREMO000 {
 
@@ -51,15 +49,15 @@ int32_t tDeviceInterfaceProxy::close() {
   return result;
 }
 
-uint32_t tDeviceInterfaceProxy::ioctl(uint32_t request, const void* input, uint32_t inputSize, void* output,
+uint32_t tDeviceInterfaceProxy::ioctl(uint32_t number, const void* input, uint32_t inputSize, void* output,
                                       uint32_t outputSize, tStatus& status) {
   if (status.isFail()) return 0;
   tRequestDescriptor descriptor = makeRequestDescriptor(input, inputSize, output, outputSize);
-  if (::ioctl(fd_, static_cast<unsigned long>(request), &descriptor) == -1) {
-    setErrnoStatus(status, errno, __FILE__, __LINE__);
-  }
+  if (!send(number, descriptor)) requestFailed(status);
   return static_cast<uint32_t>(descriptor.result);
 }
+
+void tDeviceInterfaceProxy::requestFailed(tStatus& status) { setErrnoStatus(status, errno, __FILE__, __LINE__); }
 
 int64_t tDeviceInterfaceProxy::read(void* buffer, uint64_t size, tStatus& status) {
   if (status.isFail()) return 0;

@@ -1,9 +1,12 @@
 // Owns the open descriptor of one device node and issues requests on it.
 #pragma once
 
+#include <sys/ioctl.h>
+
 #include <cstdint>
 
 #include "cvbremo/protons/devices/iInterfaceProxy.h"
+#include "cvbremo/protons/devices/tRequestDescriptor.h"
 
 namespace nCVMALENOOSTRAU_24_0::nCVBREMO000 {
 
@@ -26,6 +29,15 @@ class tDeviceInterfaceProxy : public virtual iInterfaceProxy {
   void* map(uint32_t windowIndex, uint64_t length, int32_t access, tMapping& mapping,
             nCVBREMOS100::tStatus& status) override;
   void unmap(tMapping& mapping) override;
+
+  // The system call of ioctl alone, inline for the generated proxies: every
+  // register access is one. On false the caller hands errno to requestFailed
+  // before anything else can change it.
+  bool send(uint32_t number, tRequestDescriptor& descriptor) {
+    return ::ioctl(fd_, static_cast<unsigned long>(number), &descriptor) != -1;
+  }
+  // Out of line: maps errno into the status.
+  [[gnu::cold]] static void requestFailed(nCVBREMOS100::tStatus& status);
 
   virtual bool isOpen() const;
   // Whether `path` still names the node this proxy opened: false once the

@@ -19,7 +19,7 @@ T readScalar(RegisterAccessor& registers, uint32_t offset, bool check) {
   if constexpr (sizeof(T) == 8) {
     return std::bit_cast<T>(registers.read64(offset, check));
   } else {
-    const uint32_t word = registers.io().read32(offset);
+    const uint32_t word = registers.read32(offset);
     if (check) registers.checkStatus();
     if constexpr (kIsWord<T>) {
       return std::bit_cast<T>(word);
@@ -44,7 +44,7 @@ void writeScalar(RegisterAccessor& registers, uint32_t offset, T value, bool che
     } else {
       word = static_cast<std::make_unsigned_t<T>>(value);
     }
-    registers.io().write32(offset, word);
+    registers.write32(offset, word);
     if (check) registers.checkStatus();
   }
 }

@@ -10,8 +10,6 @@ namespace rq = productRequests;
 
 namespace {
 
-constexpr const char* kSource = "objects/codegen/cvmalenoostrau/tInterfaceProxy_cvmalenoostra";
-
 uint64_t addressOf(const void* pointer) { return reinterpret_cast<uint64_t>(pointer); }
 
 }  // namespace
@@ -82,16 +80,6 @@ void tInterfaceProxy_cvmalenoostra::writeBlock(uint32_t offset, const void* buff
   rq::writeBlock::Output out{};
   CV_ISSUE(writeBlock, out, .offset = offset, .buffer = addressOf(buffer), .byteCount = byteCount,
            .accessWidth = accessWidth, .flags = flags);
-}
-
-uint32_t tInterfaceProxy_cvmalenoostra::read32(uint32_t offset, tStatus* status) {
-  rq::read32::Output out{};
-  return CV_ISSUE(read32, out, .offset = offset) ? out.value : 0;
-}
-
-void tInterfaceProxy_cvmalenoostra::write32(uint32_t offset, uint32_t value, tStatus* status) {
-  rq::write32::Output out{};
-  CV_ISSUE(write32, out, .offset = offset, .value = value);
 }
 
 uint32_t tInterfaceProxy_cvmalenoostra::getIoValue(tStatus* status) {

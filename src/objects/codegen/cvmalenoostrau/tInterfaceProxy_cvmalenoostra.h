@@ -6,6 +6,7 @@
 
 #include "cvbremo/protons/devices/tDeviceInterfaceProxy.h"
 #include "objects/codegen/cvmalenoostrau/productInterfaces.h"
+#include "objects/codegen/cvmalenoostrau/productRequests.h"
 
 namespace nCVMALENOOSTRAU_24_0 {
 
@@ -15,6 +16,9 @@ namespace nCVMALENOOSTRAU_24_0 {
 class tInterfaceProxy_cvmalenoostra : public nCVBREMO000::tDeviceInterfaceProxy,
                                       public virtual iInterfaceProxy_cvmalenoostra {
  public:
+  // The source every driver status of this proxy is reported at.
+  static constexpr const char* kSource = "objects/codegen/cvmalenoostrau/tInterfaceProxy_cvmalenoostra";
+
   tInterfaceProxy_cvmalenoostra() = default;
   ~tInterfaceProxy_cvmalenoostra() override;
 
@@ -32,8 +36,19 @@ class tInterfaceProxy_cvmalenoostra : public nCVBREMO000::tDeviceInterfaceProxy,
                  nCVBREMOS100::tStatus* status) override;
   void writeBlock(uint32_t offset, const void* buffer, uint32_t byteCount, uint32_t accessWidth, uint32_t flags,
                   nCVBREMOS100::tStatus* status) override;
-  uint32_t read32(uint32_t offset, nCVBREMOS100::tStatus* status) override;
-  void write32(uint32_t offset, uint32_t value, nCVBREMOS100::tStatus* status) override;
+  // Inline and final: the IO accessor calls these on the register path
+  // without dispatch.
+  uint32_t read32(uint32_t offset, nCVBREMOS100::tStatus* status) final {
+    productRequests::read32::Output out{};
+    return issueRequest<productRequests::read32>(*this, {.offset = offset}, out, status, kSource, __LINE__)
+               ? out.value
+               : 0;
+  }
+  void write32(uint32_t offset, uint32_t value, nCVBREMOS100::tStatus* status) final {
+    productRequests::write32::Output out{};
+    issueRequest<productRequests::write32>(*this, {.offset = offset, .value = value}, out, status, kSource,
+                                           __LINE__);
+  }
   uint32_t getIoValue(nCVBREMOS100::tStatus* status) override;
   void reserveIrqContext(nCVBREMOS100::tStatus* status) override;
   void unreserveIrqContext(nCVBREMOS100::tStatus* status) override;

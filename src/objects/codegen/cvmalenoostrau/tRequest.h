@@ -30,15 +30,20 @@ struct tRequest {
 // Returns whether the output record was delivered: false when the caller's
 // status already failed (nothing sent) or when the ioctl itself failed (its
 // mapped code merged into the caller's status). Otherwise the driver's status
-// is set into the caller's status at file and line.
+// is set into the caller's status at file and line. It sends past the
+// dispatch of the proxy's ioctl: every register access is one of these.
 template <class R>
 bool issueRequest(nCVBREMO000::tDeviceInterfaceProxy& proxy, typename R::Input input, typename R::Output& output,
                   nCVBREMOS100::tStatus* status, const char* file, uint32_t line) {
   if (status->isFail()) return false;
   input.callerStatus = static_cast<int32_t>(status->code);
-  nCVBREMOS100::tStatus requestStatus(nCVBREMOS100::tStatus::kShortFormSize);
-  proxy.ioctl(R::number, &input, sizeof input, &output, sizeof output, requestStatus);
-  if (requestStatus.isFail()) {
+  nCVBREMO000::tRequestDescriptor descriptor =
+      nCVBREMO000::makeRequestDescriptor(&input, sizeof input, &output, sizeof output);
+  // The private record exists only once the call failed: the path that
+  // succeeds then keeps nothing in memory around the call.
+  if (!proxy.send(R::number, descriptor)) {
+    nCVBREMOS100::tStatus requestStatus(nCVBREMOS100::tStatus::kShortFormSize);
+    nCVBREMO000::tDeviceInterfaceProxy::requestFailed(requestStatus);
     status->merge(requestStatus);
     return false;
   }

@@ -17,14 +17,14 @@ constexpr uint32_t kStackElements = 16;
 }  // namespace
 
 uint32_t RegisterAccessor::checkStatus() {
-  const uint32_t value = ioAccessor_->read32(controlRegister_);
+  const uint32_t value = read32(controlRegister_);
   if (value & kControlErrorBit) cverr::throwStatus(kErrorControlBit10);
   return value;
 }
 
 void RegisterAccessor::readArray32(uint32_t offset, uint32_t* destination, uint32_t count, bool check) {
   if (count == 1) {
-    destination[0] = ioAccessor_->read32(offset);
+    destination[0] = read32(offset);
   } else {
     ioAccessor_->readBlock(offset, destination, checkedByteCount(count, 4), kAccessWidth, 0);
   }
@@ -33,7 +33,7 @@ void RegisterAccessor::readArray32(uint32_t offset, uint32_t* destination, uint3
 
 void RegisterAccessor::writeArray32(uint32_t offset, const uint32_t* source, uint32_t count, bool check) {
   if (count == 1) {
-    ioAccessor_->write32(offset, source[0]);
+    write32(offset, source[0]);
   } else {
     ioAccessor_->writeBlock(offset, source, checkedByteCount(count, 4), kAccessWidth, 0);
   }

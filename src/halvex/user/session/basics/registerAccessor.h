@@ -12,7 +12,22 @@ namespace cvzeru {
 class RegisterAccessor {
  public:
   RegisterAccessor(std::shared_ptr<user::IIoAccessor> ioAccessor, uint32_t controlRegister)
-      : ioAccessor_(std::move(ioAccessor)), controlRegister_(controlRegister) {}
+      : ioAccessor_(std::move(ioAccessor)),
+        ioctlAccessor_(dynamic_cast<user::IoAccessorIoctl*>(ioAccessor_.get())),
+        controlRegister_(controlRegister) {}
+
+  // One word through the IO accessor; inline and without dispatch when it is
+  // the kernel's, as every scalar register access of a session is.
+  uint32_t read32(uint32_t offset) {
+    return ioctlAccessor_ ? ioctlAccessor_->read32(offset) : ioAccessor_->read32(offset);
+  }
+  void write32(uint32_t offset, uint32_t value) {
+    if (ioctlAccessor_) {
+      ioctlAccessor_->write32(offset, value);
+    } else {
+      ioAccessor_->write32(offset, value);
+    }
+  }
 
   // The control register; bit 0x10 fails with -61046.
   uint32_t checkStatus();
@@ -30,6 +45,8 @@ class RegisterAccessor {
 
  private:
   std::shared_ptr<user::IIoAccessor> ioAccessor_;
+  // The same object when it is the kernel's IO accessor, found once here.
+  user::IoAccessorIoctl* ioctlAccessor_;
   uint32_t controlRegister_;
 };
 
