@@ -2,7 +2,8 @@
 // cvzeru_initializePlugin through the first device-list refresh, timed, on
 // 1 to 128 simulated boards. The goals: 64 boards in at most 8 times the time
 // of 8 (start-up grows linearly) and in at most 10 ms. Also shows the files
-// opened per board during that time.
+// opened per board during that time, and the same for boards outside a
+// chassis, whose tokens fall back to the PCI slot path.
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -70,14 +71,19 @@ StartUp startOnce(const Plugin& plugin) {
   return result;
 }
 
-void setBoards(unsigned count) {
+enum class Placement { inChassis, outsideChassis };
+
+void setBoards(unsigned count, Placement placement = Placement::inChassis) {
   for (const std::string& name : cvsim::boardNames()) cvsim::removeBoard(name);
-  for (const cvsim::BoardConfig& board : cvsim::defaultBoards(count)) cvsim::addBoard(board);
+  for (cvsim::BoardConfig board : cvsim::defaultBoards(count)) {
+    if (placement == Placement::outsideChassis) board.pxi.reset();
+    cvsim::addBoard(board);
+  }
 }
 
 // The median of several start-ups, with the opens of the last.
-StartUp measure(const Plugin& plugin, unsigned boards) {
-  setBoards(boards);
+StartUp measure(const Plugin& plugin, unsigned boards, Placement placement) {
+  setBoards(boards, placement);
   startOnce(plugin);  // nothing below is a first time
   std::vector<double> times;
   StartUp last;
@@ -92,6 +98,15 @@ StartUp measure(const Plugin& plugin, unsigned boards) {
   std::sort(times.begin(), times.end());
   last.milliseconds = times[times.size() / 2];
   return last;
+}
+
+bool report(const StartUp& result, unsigned boards) {
+  if (result.failed) {
+    std::fprintf(stderr, "bench_startup: start-up on %u boards failed (%u devices)\n", boards, result.devices);
+    return false;
+  }
+  std::printf("%8u %12.3f %14.1f\n", boards, result.milliseconds, static_cast<double>(result.opens) / boards);
+  return true;
 }
 
 const char* verdict(bool met) { return met ? "met" : "not met"; }
@@ -111,13 +126,8 @@ int main(int argc, char** argv) {
   std::printf("%8s %12s %14s\n", "boards", "ms", "opens/board");
   double at8 = 0, at64 = 0;
   for (const unsigned boards : {1u, 8u, 16u, 64u, 128u}) {
-    const StartUp result = measure(plugin, boards);
-    if (result.failed) {
-      std::fprintf(stderr, "bench_startup: start-up on %u boards failed (%u devices)\n", boards, result.devices);
-      return 1;
-    }
-    std::printf("%8u %12.3f %14.1f\n", boards, result.milliseconds,
-                static_cast<double>(result.opens) / boards);
+    const StartUp result = measure(plugin, boards, Placement::inChassis);
+    if (!report(result, boards)) return 1;
     if (boards == 8) at8 = result.milliseconds;
     if (boards == 64) at64 = result.milliseconds;
   }
@@ -126,6 +136,10 @@ int main(int argc, char** argv) {
               verdict(at64 <= kGoalMilliseconds64));
   std::printf("64 boards against 8: %.2fx, goal at most %.0fx: %s\n", ratio, kGoalRatio64To8,
               verdict(ratio <= kGoalRatio64To8));
+  std::printf("boards outside a chassis (tokens from the PCI slot path):\n");
+  for (const unsigned boards : {8u, 64u, 128u}) {
+    if (!report(measure(plugin, boards, Placement::outsideChassis), boards)) return 1;
+  }
   setBoards(0);
   return 0;
 }

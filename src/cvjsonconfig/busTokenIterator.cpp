@@ -14,6 +14,8 @@ using nCVMALENOOSTRAU_24_0::nCVBREMO000::tDeviceInterfaceIterator;
 
 constexpr const char* kBusGroup = "busProperties";
 constexpr const char* kDeviceGroup = "deviceProperties";
+// The platform reads no more of a property file.
+constexpr size_t kPropertyReadLimit = 4096;
 
 void throwIfFailed(const tStatus& status) {
   if (status.isFail()) cverr::throwStatus(static_cast<int32_t>(status.code));
@@ -40,25 +42,38 @@ BREMODeviceIteratorWithBusToken::BREMODeviceIteratorWithBusToken(const char* int
 
 BREMODeviceIteratorWithBusToken::~BREMODeviceIteratorWithBusToken() = default;
 
-std::string BREMODeviceIteratorWithBusToken::readString(const char* group, const char* name) {
-  uint64_t size = 0;
-  {
-    tStatus query(tStatus::kShortFormSize);
-    enumeration_->readProperty(group, name, nullptr, 0, &size, query);
+const std::string& BREMODeviceIteratorWithBusToken::readBytes(const char* group, const char* name) {
+  for (const PropertyBytes& reading : readings_) {
+    if (std::strcmp(reading.group, group) == 0 && reading.name == name) return reading.bytes;
   }
-  std::string text(size, '\0');
+  char content[kPropertyReadLimit];
+  uint64_t size = 0;
   tStatus status(tStatus::kShortFormSize);
-  enumeration_->readProperty(group, name, text.data(), size, nullptr, status);
-  throwIfFailed(status);
+  enumeration_->readProperty(group, name, content, sizeof content, &size, status);
+  if (status.isFail()) {
+    readings_.clear();
+    throwIfFailed(status);
+  }
+  readings_.push_back(PropertyBytes{group, name, std::string(content, size)});
+  return readings_.back().bytes;
+}
+
+std::string BREMODeviceIteratorWithBusToken::readString(const char* group, const char* name) {
+  std::string text = readBytes(group, name);
   // Only the terminating NUL goes; a text the driver did not end with one keeps its last byte.
   if (!text.empty() && text.back() == '\0') text.pop_back();
   return text;
 }
 
 bool BREMODeviceIteratorWithBusToken::readU32(const char* group, const char* name, uint32_t* value) {
-  tStatus status(tStatus::kShortFormSize);
-  enumeration_->readProperty(group, name, value, sizeof *value, nullptr, status);
-  throwIfFailed(status);
+  const std::string& bytes = readBytes(group, name);
+  if (bytes.size() > sizeof *value) {
+    readings_.clear();
+    cverr::throwStatus(nCVBREMOS100::cvbremoerr_bufferTooSmall);
+  }
+  // A short number reads as its zero-extended value.
+  *value = 0;
+  std::memcpy(value, bytes.data(), bytes.size());
   return true;
 }
 
@@ -92,7 +107,10 @@ std::string BREMODeviceIteratorWithBusToken::getDeviceName() {
   return name.c_str();
 }
 
-void BREMODeviceIteratorWithBusToken::next() { enumeration_->next(); }
+void BREMODeviceIteratorWithBusToken::next() {
+  readings_.clear();
+  enumeration_->next();
+}
 
 bool BREMODeviceIteratorWithBusToken::isEnd() { return enumeration_->isEnd(); }
 
@@ -105,18 +123,7 @@ std::string BREMODeviceIteratorWithBusToken::makeBusToken() {
     std::snprintf(text, sizeof text, piece.format, value);
     token += text;
   }
-  uint64_t size = 0;
-  tStatus query(tStatus::kShortFormSize);
-  enumeration_->getBusProperty("pciSlotPath", nullptr, 0, &size, query);
-  if (query.code != nCVBREMOS100::cvbremoerr_bufferTooSmall) {
-    throwIfFailed(query);
-    // A size answered without the expected refusal: nothing to append.
-    return token;
-  }
-  std::string slotPath(size, '\0');
-  tStatus status(tStatus::kShortFormSize);
-  enumeration_->getBusProperty("pciSlotPath", slotPath.data(), size, nullptr, status);
-  throwIfFailed(status);
+  std::string slotPath = readBytes(kBusGroup, "pciSlotPath");
   if (!slotPath.empty()) slotPath.pop_back();
   return token + slotPath;
 }

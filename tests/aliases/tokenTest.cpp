@@ -79,6 +79,19 @@ TEST_F(Tokens, ABoardWithoutSlotPathHasNoBusToken) {
   EXPECT_EQ(codeOf([&] { pxiToken("pathless", pxiLibrary); }), -52006);
 }
 
+// The iterator reads a board's files once while it stands on it; a failed
+// read makes it read them again, so a token asked again after a failure (a
+// board plugged in anew meanwhile) is made from the board as it is then.
+TEST_F(Tokens, ABoardIsReadOnceUntilAReadFails) {
+  addBoard("replugged", [](cvsim::BoardConfig& board) { board.pxi.reset(); });
+  auto iterator = standOn<BREMODeviceIteratorWithBusToken>("replugged");
+  const std::string before = iterator->getPersistentToken();
+  cvsim::setBusProperty("replugged", "pciVendorID", cvsim::numberProperty(0x1234));
+  EXPECT_EQ(iterator->getPersistentToken(), before);
+  EXPECT_EQ(codeOf([&] { iterator->getBusString("absent"); }), -52006);
+  EXPECT_EQ(iterator->getPersistentToken().rfind("PCI:VEN_1234&", 0), 0u);
+}
+
 TEST_F(Tokens, PxiTokensForBoardsInAChassisPciTokensOtherwise) {
   ASSERT_TRUE(pxiLibrary.loaded);
   EXPECT_EQ(pxiToken("board0", pxiLibrary), "Model=CV PXIe-4521K;Chassis=1;Slot=2");
