@@ -32,13 +32,7 @@ inline std::string boardBitfile(const std::string& targetClass = "PXIe-4521K") {
   spec.registers.push_back({.name = "count", .offset = kScalarOffset, .type = cvbitfilegen::TypeSpec::scalar("U32")});
   spec.registers.push_back(
       {.name = "samples", .offset = kArrayOffset, .array = true, .type = cvbitfilegen::TypeSpec::scalar("U32")});
-  spec.channels = {
-      {.name = "toHost", .number = kToHost, .numberOfElements = 4095, .baseAddressTag = "blockToHost",
-       .implementation = "cvFpgaTargetToHost", .type = cvbitfilegen::TypeSpec::scalar("U64")},
-      {.name = "fromHost", .number = kFromHost, .numberOfElements = 4095, .baseAddressTag = "blockFromHost",
-       .implementation = "cvFpgaHostToTarget", .type = cvbitfilegen::TypeSpec::scalar("U64")},
-  };
-  spec.registerBlocks = {{"blockToHost", 0x10000}, {"blockFromHost", 0x10040}};
+  cvbitfilegen::addLoopableFifoPair(spec);
   return cvbitfilegen::generateBitfile(spec);
 }
 

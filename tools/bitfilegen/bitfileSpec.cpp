@@ -40,6 +40,16 @@ BitfileSpec minimalSpec() {
   return spec;
 }
 
+void addLoopableFifoPair(BitfileSpec& spec) {
+  spec.channels.push_back({.name = "toHost", .number = 0, .numberOfElements = 4095, .baseAddressTag = "blockToHost",
+                           .implementation = "cvFpgaTargetToHost", .type = TypeSpec::scalar("U64")});
+  spec.channels.push_back({.name = "fromHost", .number = 1, .numberOfElements = 4095,
+                           .baseAddressTag = "blockFromHost", .implementation = "cvFpgaHostToTarget",
+                           .type = TypeSpec::scalar("U64")});
+  spec.registerBlocks.push_back({"blockToHost", 0x10000});
+  spec.registerBlocks.push_back({"blockFromHost", 0x10040});
+}
+
 namespace {
 
 RegisterSpec userRegister(std::string name, uint32_t offset, TypeSpec type, bool indicator = false) {

@@ -109,6 +109,9 @@ struct BitfileSpec {
 std::vector<RegisterSpec> requiredSpecialRegisters();
 // A bitfile with nothing beyond what the reader requires.
 BitfileSpec minimalSpec();
+// Two U64 channels a simulated board can loop: target to host on channel 0
+// ("toHost"), host to target on channel 1 ("fromHost"), with their blocks.
+void addLoopableFifoPair(BitfileSpec& spec);
 // Registers of every element type (scalars, enums, arrays, fixed point,
 // composites), channels of every transfer kind with their register blocks,
 // and a host-memory description.

@@ -73,13 +73,7 @@ std::string streamBitfile(const std::string& targetClass) {
   spec.targetClass = targetClass;
   spec.signature = kStreamSignature;
   spec.autoRunWhenDownloaded = false;
-  spec.channels = {
-      {.name = "toHost", .number = kToHost, .numberOfElements = 4095, .baseAddressTag = "blockToHost",
-       .implementation = "cvFpgaTargetToHost", .type = cvbitfilegen::TypeSpec::scalar("U64")},
-      {.name = "fromHost", .number = kFromHost, .numberOfElements = 4095, .baseAddressTag = "blockFromHost",
-       .implementation = "cvFpgaHostToTarget", .type = cvbitfilegen::TypeSpec::scalar("U64")},
-  };
-  spec.registerBlocks = {{"blockToHost", 0x10000}, {"blockFromHost", 0x10040}};
+  cvbitfilegen::addLoopableFifoPair(spec);
   return cvbitfilegen::generateBitfile(spec);
 }
 
