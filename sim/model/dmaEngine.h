@@ -53,7 +53,9 @@ struct Fifo {
 };
 
 struct Board {
-  std::map<std::uint32_t, Fifo> fifos;
+  std::map<std::uint32_t, Fifo> fifos;  // entries never move nor go away
+  // fifos' entries of the low numbers, by number: the requests' way in.
+  std::vector<Fifo*> byNumber;
   std::condition_variable changed;
   unsigned waiters = 0;  // requests waiting on `changed` right now
   // Between prepareResetOrAbort and the reset, abort or download: every wait
@@ -66,11 +68,17 @@ Board& boardOf(BoardState& state);
 inline void wake(Board& board) {
   if (board.waiters != 0) board.changed.notify_all();
 }
-Fifo& fifoOf(Board& board, std::uint32_t number);
+// The FIFO of that number, created when unknown.
+Fifo& addFifo(Board& board, std::uint32_t number);
+inline Fifo& fifoOf(Board& board, std::uint32_t number) {
+  if (number < board.byNumber.size() && board.byNumber[number]) return *board.byNumber[number];
+  return addFifo(board, number);
+}
 
 // Moves what the FIFO's mode, room, data and rate allow now, following loops
 // in both directions; wakes the waiters when anything changed.
-void advance(Board& board, std::uint32_t number);
+void advance(Board& board, std::uint32_t number, Fifo& fifo);
+inline void advance(Board& board, std::uint32_t number) { advance(board, number, fifoOf(board, number)); }
 // Bytes the host may use in all since startFifo: filled (target to host) or
 // ring bytes plus emptied (host to target).
 std::uint64_t availableBytes(const Fifo& fifo);
@@ -84,7 +92,11 @@ void stop(Board& board, std::uint32_t number);
 void forgetBuffer(Board& board, std::uint32_t number);
 
 // A pending fault for this request, taken.
-std::optional<std::int32_t> takeFault(Fifo& fifo, std::uint32_t requestNumber);
+std::optional<std::int32_t> takePendingFault(Fifo& fifo, std::uint32_t requestNumber);
+inline std::optional<std::int32_t> takeFault(Fifo& fifo, std::uint32_t requestNumber) {
+  if (fifo.faults.empty()) return std::nullopt;
+  return takePendingFault(fifo, requestNumber);
+}
 
 // Hooks for the board model's image requests.
 // The 37-byte FIFO records of configurePersonality give each FIFO's direction.

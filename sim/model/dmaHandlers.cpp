@@ -72,7 +72,7 @@ void waitForBytes(RequestContext& request, FifoRequest& target, std::uint64_t re
   for (;;) {
     if (target.board.resetPending || !fifo.started || fifo.run != run || !request.board.present)
       return request.setStatus(kStatusFifoStopped);
-    dma::advance(target.board, target.number);
+    dma::advance(target.board, target.number, fifo);
     const std::uint64_t available = dma::availableBytes(fifo);
     request.out<std::uint64_t>(0, available);
     if (available >= required) return request.setStatus(0);
@@ -156,7 +156,7 @@ void handleReleaseBytes(RequestContext& request) {
   // The host can hand back only what it was given.
   if (bytes > dma::availableBytes(fifo) - fifo.released) return request.setStatus(kStatusInvalidParameter);
   fifo.released += bytes;
-  dma::advance(target.board, target.number);
+  dma::advance(target.board, target.number, fifo);
   dma::wake(target.board);
   request.setStatus(0);
 }

@@ -21,8 +21,12 @@
 
 namespace cvsim::model {
 
+struct RequestSpec;
+
 class Model {
  public:
+  Model();
+
   // The interposed calls, for descriptors the node table knows.
   void noteOpened(int fd, const char* path);
   int ioctl(int fd, std::uint32_t board, Interface interface, unsigned long number, void* argument);
@@ -67,11 +71,12 @@ class Model {
   std::uint32_t boardIndex(const std::string& name);
   std::uint32_t newBoard(const std::string& name);
   BoardState& boardNamed(const std::string& name);
-  int refuse(LogRecord& record, int errnoValue);
-  void append(const LogRecord& record);
+  // `spec` is the request's row of the table, null when it has none.
+  int refuse(LogRecord& record, int errnoValue, const RequestSpec* spec = nullptr);
+  void append(const LogRecord& record, const RequestSpec* spec = nullptr);
   int registerNotification(LogRecord& record, void* argument);
   int unregisterNotification(LogRecord& record, unsigned long selector);
-  int descriptorRequest(BoardState& state, LogRecord& record, Interface interface, void* argument,
+  int descriptorRequest(BoardState& state, LogRecord& record, const RequestSpec& spec, void* argument,
                         std::unique_lock<std::mutex>& lock);
 
   std::mutex mutex_;
@@ -80,7 +85,10 @@ class Model {
   RequestLog log_;
   Injections injections_;
   std::vector<Registration> registrations_;
-  std::unordered_map<std::uint32_t, std::uint64_t> counts_;  // ioctl requests by number
+  // ioctl requests by number: by row of the request table, and the rest
+  // (unknown numbers, a board already removed, notification requests).
+  std::vector<std::uint64_t> rowCounts_;
+  std::unordered_map<std::uint32_t, std::uint64_t> otherCounts_;
   std::map<std::uintptr_t, Mapping> mappings_;
   std::atomic<bool> anyMapping_{false};  // spares every other munmap the lock
 };

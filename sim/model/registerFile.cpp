@@ -5,17 +5,34 @@
 
 namespace cvsim::model {
 
+RegisterFile::Page* RegisterFile::find(std::uint64_t page) const {
+  if (last_ && lastNumber_ == page) return last_;
+  const auto found = pages_.find(page);
+  if (found == pages_.end()) return nullptr;
+  lastNumber_ = page;
+  last_ = found->second.get();
+  return last_;
+}
+
+RegisterFile::Page& RegisterFile::make(std::uint64_t page) {
+  if (Page* known = find(page)) return *known;
+  auto& slot = pages_[page];
+  slot = std::make_unique<Page>(Page{});
+  lastNumber_ = page;
+  last_ = slot.get();
+  return *last_;
+}
+
 void RegisterFile::read(std::uint64_t offset, void* out, std::size_t bytes) const {
   auto* target = static_cast<std::uint8_t*>(out);
   while (bytes > 0) {
     const std::uint64_t page = offset / kPageBytes;
     const std::size_t within = offset % kPageBytes;
     const std::size_t chunk = std::min(bytes, kPageBytes - within);
-    const auto found = pages_.find(page);
-    if (found == pages_.end()) {
-      std::memset(target, 0, chunk);
+    if (const Page* known = find(page)) {
+      std::memcpy(target, known->data() + within, chunk);
     } else {
-      std::memcpy(target, found->second->data() + within, chunk);
+      std::memset(target, 0, chunk);
     }
     target += chunk;
     offset += chunk;
@@ -29,9 +46,7 @@ void RegisterFile::write(std::uint64_t offset, const void* data, std::size_t byt
     const std::uint64_t page = offset / kPageBytes;
     const std::size_t within = offset % kPageBytes;
     const std::size_t chunk = std::min(bytes, kPageBytes - within);
-    auto& slot = pages_[page];
-    if (!slot) slot = std::make_unique<Page>(Page{});
-    std::memcpy(slot->data() + within, source, chunk);
+    std::memcpy(make(page).data() + within, source, chunk);
     source += chunk;
     offset += chunk;
     bytes -= chunk;

@@ -19,7 +19,14 @@ class RegisterFile {
  private:
   static constexpr std::size_t kPageBytes = 4096;
   using Page = std::array<std::uint8_t, kPageBytes>;
-  std::map<std::uint64_t, std::unique_ptr<Page>> pages_;
+  // The page of that number, null when never written.
+  Page* find(std::uint64_t page) const;
+  Page& make(std::uint64_t page);
+
+  std::map<std::uint64_t, std::unique_ptr<Page>> pages_;  // never removed
+  // A host polls a few registers: the last page found spares the map walk.
+  mutable std::uint64_t lastNumber_ = 0;
+  mutable Page* last_ = nullptr;
 };
 
 }  // namespace cvsim::model

@@ -5,16 +5,15 @@
 
 namespace cvsim::model {
 
-void LogRecord::keepInput(const void* bytes, std::uint32_t size) {
-  inputKept = static_cast<std::uint8_t>(std::min<std::size_t>(size, input.size()));
-  if (bytes && inputKept) std::memcpy(input.data(), bytes, inputKept);
-  if (!bytes) inputKept = 0;
+void LogRecord::keepInput(const void* from, std::uint32_t size) {
+  inputKept = static_cast<std::uint8_t>(from ? std::min(size, kKeptBytes) : 0);
+  outputKept = 0;
+  if (inputKept) std::memcpy(bytes.data(), from, inputKept);
 }
 
-void LogRecord::keepOutput(const void* bytes, std::uint32_t size) {
-  outputKept = static_cast<std::uint8_t>(std::min<std::size_t>(size, output.size()));
-  if (bytes && outputKept) std::memcpy(output.data(), bytes, outputKept);
-  if (!bytes) outputKept = 0;
+void LogRecord::keepOutput(const void* from, std::uint32_t size) {
+  outputKept = static_cast<std::uint8_t>(from ? std::min(size, kKeptBytes) : 0);
+  if (outputKept) std::memcpy(bytes.data() + inputKept, from, outputKept);
 }
 
 void RequestLog::append(const LogRecord& record) {
@@ -23,11 +22,13 @@ void RequestLog::append(const LogRecord& record) {
     index = size_++;
   } else {
     index = next_;
-    next_ = (next_ + 1) % kCapacity;
+    next_ = next_ + 1 == kCapacity ? 0 : next_ + 1;
   }
   std::unique_ptr<Chunk>& chunk = chunks_[index / kChunkRecords];
-  if (!chunk) chunk = std::make_unique<Chunk>();
-  LogRecord& slot = at(index) = record;
+  if (!chunk) chunk = std::make_unique_for_overwrite<Chunk>();
+  LogRecord& slot = at(index);
+  // Only the used bytes: most records keep a few of the 128.
+  std::memcpy(static_cast<void*>(&slot), &record, offsetof(LogRecord, bytes) + record.inputKept + record.outputKept);
   slot.sequence = ++sequence_;
 }
 
