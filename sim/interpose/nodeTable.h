@@ -16,6 +16,6 @@ struct Node {
 
 void remember(int fd, Node node);
 void forget(int fd);
-std::optional<Node> find(int fd);
+[[gnu::visibility("hidden")]] std::optional<Node> find(int fd);
 
 }  // namespace cvsim::nodes

@@ -63,13 +63,13 @@ struct Board {
   bool resetPending = false;
 };
 
-Board& boardOf(BoardState& state);
+[[gnu::visibility("hidden")]] Board& boardOf(BoardState& state);
 // Wakes the requests waiting on the board's engine, if there are any.
 inline void wake(Board& board) {
   if (board.waiters != 0) board.changed.notify_all();
 }
 // The FIFO of that number, created when unknown.
-Fifo& addFifo(Board& board, std::uint32_t number);
+[[gnu::visibility("hidden")]] Fifo& addFifo(Board& board, std::uint32_t number);
 inline Fifo& fifoOf(Board& board, std::uint32_t number) {
   if (number < board.byNumber.size() && board.byNumber[number]) return *board.byNumber[number];
   return addFifo(board, number);
@@ -77,22 +77,22 @@ inline Fifo& fifoOf(Board& board, std::uint32_t number) {
 
 // Moves what the FIFO's mode, room, data and rate allow now, following loops
 // in both directions; wakes the waiters when anything changed.
-void advance(Board& board, std::uint32_t number, Fifo& fifo);
+[[gnu::visibility("hidden")]] void advance(Board& board, std::uint32_t number, Fifo& fifo);
 inline void advance(Board& board, std::uint32_t number) { advance(board, number, fifoOf(board, number)); }
 // Bytes the host may use in all since startFifo: filled (target to host) or
 // ring bytes plus emptied (host to target).
-std::uint64_t availableBytes(const Fifo& fifo);
+[[gnu::visibility("hidden")]] std::uint64_t availableBytes(const Fifo& fifo);
 // The most the host may ever ask for in the current run.
-std::uint64_t reachableBytes(const Fifo& fifo);
+[[gnu::visibility("hidden")]] std::uint64_t reachableBytes(const Fifo& fifo);
 // Whether a limited rate keeps data back that time alone will let through.
-bool rateHolding(const Fifo& fifo);
+[[gnu::visibility("hidden")]] bool rateHolding(const Fifo& fifo);
 
 void start(Board& board, std::uint32_t number);
 void stop(Board& board, std::uint32_t number);
 void forgetBuffer(Board& board, std::uint32_t number);
 
 // A pending fault for this request, taken.
-std::optional<std::int32_t> takePendingFault(Fifo& fifo, std::uint32_t requestNumber);
+[[gnu::visibility("hidden")]] std::optional<std::int32_t> takePendingFault(Fifo& fifo, std::uint32_t requestNumber);
 inline std::optional<std::int32_t> takeFault(Fifo& fifo, std::uint32_t requestNumber) {
   if (fifo.faults.empty()) return std::nullopt;
   return takePendingFault(fifo, requestNumber);

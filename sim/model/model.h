@@ -23,13 +23,17 @@ namespace cvsim::model {
 
 struct RequestSpec;
 
+// The functions every request runs through are hidden (here and in the
+// model's other headers): bound inside the library, their calls are direct
+// rather than through the PLT, and may be inlined.
+
 class Model {
  public:
   Model();
 
   // The interposed calls, for descriptors the node table knows.
   void noteOpened(int fd, const char* path);
-  int ioctl(int fd, std::uint32_t board, Interface interface, unsigned long number, void* argument);
+  [[gnu::visibility("hidden")]] int ioctl(int fd, std::uint32_t board, Interface interface, unsigned long number, void* argument);
   ssize_t read(int fd, std::uint32_t board, Interface interface, void* buffer, std::size_t size);
   ssize_t write(int fd, std::uint32_t board, Interface interface, const void* data, std::size_t size);
   void* map(std::uint32_t board, Interface interface, void* address, std::size_t length, int protection, int flags,
@@ -72,11 +76,11 @@ class Model {
   std::uint32_t newBoard(const std::string& name);
   BoardState& boardNamed(const std::string& name);
   // `spec` is the request's row of the table, null when it has none.
-  int refuse(LogRecord& record, int errnoValue, const RequestSpec* spec = nullptr);
-  void append(const LogRecord& record, const RequestSpec* spec = nullptr);
+  [[gnu::visibility("hidden")]] int refuse(LogRecord& record, int errnoValue, const RequestSpec* spec = nullptr);
+  [[gnu::visibility("hidden")]] void append(const LogRecord& record, const RequestSpec* spec = nullptr);
   int registerNotification(LogRecord& record, void* argument);
   int unregisterNotification(LogRecord& record, unsigned long selector);
-  int descriptorRequest(BoardState& state, LogRecord& record, const RequestSpec& spec, void* argument,
+  [[gnu::visibility("hidden")]] int descriptorRequest(BoardState& state, LogRecord& record, const RequestSpec& spec, void* argument,
                         std::unique_lock<std::mutex>& lock);
 
   std::mutex mutex_;
@@ -93,6 +97,6 @@ class Model {
   std::atomic<bool> anyMapping_{false};  // spares every other munmap the lock
 };
 
-Model& model();
+[[gnu::visibility("hidden")]] Model& model();
 
 }  // namespace cvsim::model

@@ -5,17 +5,6 @@
 
 namespace cvsim::model {
 
-void LogRecord::keepInput(const void* from, std::uint32_t size) {
-  inputKept = static_cast<std::uint8_t>(from ? std::min(size, kKeptBytes) : 0);
-  outputKept = 0;
-  if (inputKept) std::memcpy(bytes.data(), from, inputKept);
-}
-
-void LogRecord::keepOutput(const void* from, std::uint32_t size) {
-  outputKept = static_cast<std::uint8_t>(from ? std::min(size, kKeptBytes) : 0);
-  if (outputKept) std::memcpy(bytes.data() + inputKept, from, outputKept);
-}
-
 void RequestLog::append(const LogRecord& record) {
   std::size_t index;
   if (size_ < kCapacity) {

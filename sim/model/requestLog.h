@@ -2,9 +2,11 @@
 // logging a request copies one record and allocates nothing once the log is full.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -38,8 +40,15 @@ struct LogRecord {
 
   static constexpr std::uint32_t kKeptBytes = 64;  // of each record
   // The input first: the output goes behind it.
-  void keepInput(const void* from, std::uint32_t size);
-  void keepOutput(const void* from, std::uint32_t size);
+  void keepInput(const void* from, std::uint32_t size) {
+    inputKept = static_cast<std::uint8_t>(from ? std::min(size, kKeptBytes) : 0);
+    outputKept = 0;
+    if (inputKept) std::memcpy(bytes.data(), from, inputKept);
+  }
+  void keepOutput(const void* from, std::uint32_t size) {
+    outputKept = static_cast<std::uint8_t>(from ? std::min(size, kKeptBytes) : 0);
+    if (outputKept) std::memcpy(bytes.data() + inputKept, from, outputKept);
+  }
   const std::uint8_t* input() const { return bytes.data(); }
   const std::uint8_t* output() const { return bytes.data() + inputKept; }
 };
@@ -49,7 +58,7 @@ static_assert(offsetof(LogRecord, bytes) == 68);
 class RequestLog {
  public:
   static constexpr std::size_t kCapacity = 65536;
-  void append(const LogRecord& record);
+  [[gnu::visibility("hidden")]] void append(const LogRecord& record);
   std::vector<LogRecord> records() const;  // oldest first
   void clear();
 

@@ -27,7 +27,7 @@ inline constexpr std::uint32_t kRegistrationRecordSize = 16;
 
 std::span<const RequestSpec> requestTable();
 // The position of a row of requestTable().
-std::size_t requestRow(const RequestSpec& spec);
-const RequestSpec* findRequest(Interface interface, std::uint32_t number);
+[[gnu::visibility("hidden")]] std::size_t requestRow(const RequestSpec& spec);
+[[gnu::visibility("hidden")]] const RequestSpec* findRequest(Interface interface, std::uint32_t number);
 
 }  // namespace cvsim::model
