@@ -148,11 +148,6 @@ void advance(Board& board, std::uint32_t number, Fifo& fifo) {
   if (moved) wake(board);
 }
 
-std::uint64_t availableBytes(const Fifo& fifo) {
-  if (fifo.direction == FifoDirection::hostToTarget) return fifo.buffer.bytes + fifo.transferred;
-  return fifo.transferred;
-}
-
 std::uint64_t reachableBytes(const Fifo& fifo) { return fifo.released + fifo.buffer.bytes; }
 
 bool rateHolding(const Fifo& fifo) { return fifo.bytesPerSecond != 0; }

@@ -81,7 +81,10 @@ inline Fifo& fifoOf(Board& board, std::uint32_t number) {
 inline void advance(Board& board, std::uint32_t number) { advance(board, number, fifoOf(board, number)); }
 // Bytes the host may use in all since startFifo: filled (target to host) or
 // ring bytes plus emptied (host to target).
-[[gnu::visibility("hidden")]] std::uint64_t availableBytes(const Fifo& fifo);
+inline std::uint64_t availableBytes(const Fifo& fifo) {
+  if (fifo.direction == FifoDirection::hostToTarget) return fifo.buffer.bytes + fifo.transferred;
+  return fifo.transferred;
+}
 // The most the host may ever ask for in the current run.
 [[gnu::visibility("hidden")]] std::uint64_t reachableBytes(const Fifo& fifo);
 // Whether a limited rate keeps data back that time alone will let through.
