@@ -1,6 +1,7 @@
 #include "model/registerFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace cvsim::model {
@@ -53,17 +54,24 @@ void RegisterFile::write(std::uint64_t offset, const void* data, std::size_t byt
   }
 }
 
+// Little-endian, as the board's bus: the host's order here.
+static_assert(std::endian::native == std::endian::little);
+
 std::uint32_t RegisterFile::read32(std::uint64_t offset) const {
-  std::uint8_t bytes[4];
-  read(offset, bytes, 4);
-  return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
-         std::uint32_t(bytes[3]) << 24;
+  std::uint32_t value = 0;
+  const std::size_t within = offset % kPageBytes;
+  if (within + sizeof value > kPageBytes) {
+    read(offset, &value, sizeof value);
+  } else if (const Page* page = find(offset / kPageBytes)) {
+    std::memcpy(&value, page->data() + within, sizeof value);
+  }
+  return value;
 }
 
 void RegisterFile::write32(std::uint64_t offset, std::uint32_t value) {
-  const std::uint8_t bytes[4] = {std::uint8_t(value), std::uint8_t(value >> 8), std::uint8_t(value >> 16),
-                                 std::uint8_t(value >> 24)};
-  write(offset, bytes, 4);
+  const std::size_t within = offset % kPageBytes;
+  if (within + sizeof value > kPageBytes) return write(offset, &value, sizeof value);
+  std::memcpy(make(offset / kPageBytes).data() + within, &value, sizeof value);
 }
 
 }  // namespace cvsim::model
