@@ -19,6 +19,18 @@ void RequestLog::append(const LogRecord& record) {
   // Only the used bytes: most records keep a few of the 128.
   std::memcpy(static_cast<void*>(&slot), &record, offsetof(LogRecord, bytes) + record.inputKept + record.outputKept);
   slot.sequence = ++sequence_;
+  prefetchNext();
+}
+
+void RequestLog::prefetchNext() const {
+  // The log is far larger than the caches: fetched now, the next record's
+  // lines are there when the next request writes them, rather than missed
+  // while the model's mutex is held.
+  const std::size_t index = size_ < kCapacity ? size_ : next_;
+  const std::unique_ptr<Chunk>& chunk = chunks_[index / kChunkRecords];
+  if (!chunk) return;
+  const auto* bytes = reinterpret_cast<const char*>(&at(index));
+  for (std::size_t line = 0; line < sizeof(LogRecord); line += 64) __builtin_prefetch(bytes + line, 1);
 }
 
 std::vector<LogRecord> RequestLog::records() const {

@@ -71,6 +71,7 @@ class RequestLog {
   static_assert(kCapacity % kChunkRecords == 0);
   using Chunk = std::array<LogRecord, kChunkRecords>;
 
+  void prefetchNext() const;
   LogRecord& at(std::size_t index) const { return (*chunks_[index / kChunkRecords])[index % kChunkRecords]; }
 
   std::array<std::unique_ptr<Chunk>, kChunks> chunks_;  // kept by clear()
