@@ -5,12 +5,12 @@
 #include <mutex>
 
 namespace cvsim::nodes {
+
+std::atomic<std::uint64_t> detail::direct[detail::kDirect];
+
 namespace {
 
-constexpr int kDirect = 1 << 16;
-
-// 0: not a node; else (board << 1 | interface) + 1.
-std::atomic<std::uint64_t> gDirect[kDirect];
+using detail::kDirect;
 std::atomic<bool> gAnyLarge{false};
 
 std::mutex& largeMutex() {
@@ -26,17 +26,12 @@ std::uint64_t encode(Node node) {
   return ((std::uint64_t(node.board) << 1) | (node.interface == Interface::routing ? 1 : 0)) + 1;
 }
 
-Node decode(std::uint64_t code) {
-  --code;
-  return {static_cast<std::uint32_t>(code >> 1), (code & 1) ? Interface::routing : Interface::product};
-}
-
 }  // namespace
 
 void remember(int fd, Node node) {
   if (fd < 0) return;
   if (fd < kDirect) {
-    gDirect[fd].store(encode(node), std::memory_order_release);
+    detail::direct[fd].store(encode(node), std::memory_order_release);
     return;
   }
   std::lock_guard lock(largeMutex());
@@ -47,7 +42,7 @@ void remember(int fd, Node node) {
 void forget(int fd) {
   if (fd < 0) return;
   if (fd < kDirect) {
-    gDirect[fd].store(0, std::memory_order_release);
+    detail::direct[fd].store(0, std::memory_order_release);
     return;
   }
   if (!gAnyLarge.load(std::memory_order_acquire)) return;
@@ -55,13 +50,7 @@ void forget(int fd) {
   large().erase(fd);
 }
 
-std::optional<Node> find(int fd) {
-  if (fd < 0) return std::nullopt;
-  if (fd < kDirect) {
-    const std::uint64_t code = gDirect[fd].load(std::memory_order_acquire);
-    if (code == 0) return std::nullopt;
-    return decode(code);
-  }
+std::optional<Node> detail::findLarge(int fd) {
   if (!gAnyLarge.load(std::memory_order_acquire)) return std::nullopt;
   std::lock_guard lock(largeMutex());
   const auto found = large().find(fd);

@@ -7,7 +7,7 @@
 
 namespace cvsim::real {
 
-int ioctl(int fd, unsigned long request, void* argument);
+[[gnu::visibility("hidden")]] int ioctl(int fd, unsigned long request, void* argument);
 ssize_t read(int fd, void* buffer, std::size_t size);
 ssize_t write(int fd, const void* data, std::size_t size);
 int close(int fd);

@@ -130,19 +130,22 @@ bool fillTargetToHost(Board& board, std::uint32_t number, Fifo& fifo) {
 
 Board& boardOf(BoardState& state) { return state.dma; }
 
-Fifo& fifoOf(Board& board, std::uint32_t number) { return board.fifos[number]; }
+Fifo& addFifo(Board& board, std::uint32_t number) {
+  // Hosts number their FIFOs from 0; higher numbers are found in the map.
+  constexpr std::uint32_t kDirectNumbers = 1024;
+  Fifo& fifo = board.fifos[number];
+  if (number < kDirectNumbers) {
+    if (number >= board.byNumber.size()) board.byNumber.resize(number + 1, nullptr);
+    board.byNumber[number] = &fifo;
+  }
+  return fifo;
+}
 
-void advance(Board& board, std::uint32_t number) {
-  Fifo& fifo = fifoOf(board, number);
+void advance(Board& board, std::uint32_t number, Fifo& fifo) {
   bool moved = false;
   if (fifo.direction == FifoDirection::targetToHost) moved = fillTargetToHost(board, number, fifo);
   if (fifo.direction == FifoDirection::hostToTarget) moved = drainHostToTarget(board, fifo);
   if (moved) wake(board);
-}
-
-std::uint64_t availableBytes(const Fifo& fifo) {
-  if (fifo.direction == FifoDirection::hostToTarget) return fifo.buffer.bytes + fifo.transferred;
-  return fifo.transferred;
 }
 
 std::uint64_t reachableBytes(const Fifo& fifo) { return fifo.released + fifo.buffer.bytes; }
@@ -175,8 +178,7 @@ void forgetBuffer(Board& board, std::uint32_t number) {
   fifo.buffer = {};
 }
 
-std::optional<std::int32_t> takeFault(Fifo& fifo, std::uint32_t requestNumber) {
-  if (fifo.faults.empty()) return std::nullopt;
+std::optional<std::int32_t> takePendingFault(Fifo& fifo, std::uint32_t requestNumber) {
   for (auto it = fifo.faults.begin(); it != fifo.faults.end(); ++it) {
     if (it->requestNumber != requestNumber) continue;
     const std::int32_t status = it->status;

@@ -53,7 +53,9 @@ struct Fifo {
 };
 
 struct Board {
-  std::map<std::uint32_t, Fifo> fifos;
+  std::map<std::uint32_t, Fifo> fifos;  // entries never move nor go away
+  // fifos' entries of the low numbers, by number: the requests' way in.
+  std::vector<Fifo*> byNumber;
   std::condition_variable changed;
   unsigned waiters = 0;  // requests waiting on `changed` right now
   // Between prepareResetOrAbort and the reset, abort or download: every wait
@@ -61,30 +63,43 @@ struct Board {
   bool resetPending = false;
 };
 
-Board& boardOf(BoardState& state);
+[[gnu::visibility("hidden")]] Board& boardOf(BoardState& state);
 // Wakes the requests waiting on the board's engine, if there are any.
 inline void wake(Board& board) {
   if (board.waiters != 0) board.changed.notify_all();
 }
-Fifo& fifoOf(Board& board, std::uint32_t number);
+// The FIFO of that number, created when unknown.
+[[gnu::visibility("hidden")]] Fifo& addFifo(Board& board, std::uint32_t number);
+inline Fifo& fifoOf(Board& board, std::uint32_t number) {
+  if (number < board.byNumber.size() && board.byNumber[number]) return *board.byNumber[number];
+  return addFifo(board, number);
+}
 
 // Moves what the FIFO's mode, room, data and rate allow now, following loops
 // in both directions; wakes the waiters when anything changed.
-void advance(Board& board, std::uint32_t number);
+[[gnu::visibility("hidden")]] void advance(Board& board, std::uint32_t number, Fifo& fifo);
+inline void advance(Board& board, std::uint32_t number) { advance(board, number, fifoOf(board, number)); }
 // Bytes the host may use in all since startFifo: filled (target to host) or
 // ring bytes plus emptied (host to target).
-std::uint64_t availableBytes(const Fifo& fifo);
+inline std::uint64_t availableBytes(const Fifo& fifo) {
+  if (fifo.direction == FifoDirection::hostToTarget) return fifo.buffer.bytes + fifo.transferred;
+  return fifo.transferred;
+}
 // The most the host may ever ask for in the current run.
-std::uint64_t reachableBytes(const Fifo& fifo);
+[[gnu::visibility("hidden")]] std::uint64_t reachableBytes(const Fifo& fifo);
 // Whether a limited rate keeps data back that time alone will let through.
-bool rateHolding(const Fifo& fifo);
+[[gnu::visibility("hidden")]] bool rateHolding(const Fifo& fifo);
 
 void start(Board& board, std::uint32_t number);
 void stop(Board& board, std::uint32_t number);
 void forgetBuffer(Board& board, std::uint32_t number);
 
 // A pending fault for this request, taken.
-std::optional<std::int32_t> takeFault(Fifo& fifo, std::uint32_t requestNumber);
+[[gnu::visibility("hidden")]] std::optional<std::int32_t> takePendingFault(Fifo& fifo, std::uint32_t requestNumber);
+inline std::optional<std::int32_t> takeFault(Fifo& fifo, std::uint32_t requestNumber) {
+  if (fifo.faults.empty()) return std::nullopt;
+  return takePendingFault(fifo, requestNumber);
+}
 
 // Hooks for the board model's image requests.
 // The 37-byte FIFO records of configurePersonality give each FIFO's direction.

@@ -1,6 +1,7 @@
 #include "model/dmaHandlers.h"
 
 #include <cstring>
+#include <optional>
 
 #include "model/boardState.h"
 #include "model/dmaEngine.h"
@@ -65,25 +66,27 @@ FifoBufferView recordOf(const RequestContext& request) {
 // The wait of waitForBytes: until the bytes are there, the deadline passes,
 // or the run ends (stop, reset, another start).
 void waitForBytes(RequestContext& request, FifoRequest& target, std::uint64_t required,
-                  dma::Clock::time_point deadline) {
+                  std::chrono::milliseconds timeout) {
   dma::Fifo& fifo = target.fifo;
   const std::uint64_t run = fifo.run;
   bool blocked = false;
+  std::optional<dma::Clock::time_point> deadline;  // read the clock only when the bytes are not there
   for (;;) {
     if (target.board.resetPending || !fifo.started || fifo.run != run || !request.board.present)
       return request.setStatus(kStatusFifoStopped);
-    dma::advance(target.board, target.number);
+    dma::advance(target.board, target.number, fifo);
     const std::uint64_t available = dma::availableBytes(fifo);
     request.out<std::uint64_t>(0, available);
     if (available >= required) return request.setStatus(0);
     const auto now = dma::Clock::now();
-    if (now >= deadline) {
+    if (!deadline) deadline = now + timeout;
+    if (now >= *deadline) {
       request.out<std::uint8_t>(8, 1);
       return request.setStatus(0);
     }
     if (!blocked) ++fifo.counts.waitsThatBlocked;
     blocked = true;
-    const auto wake = dma::rateHolding(fifo) ? std::min(deadline, now + std::chrono::milliseconds(1)) : deadline;
+    const auto wake = dma::rateHolding(fifo) ? std::min(*deadline, now + std::chrono::milliseconds(1)) : *deadline;
     ++fifo.counts.waiting;
     ++target.board.waiters;
     target.board.changed.wait_until(request.lock, wake);
@@ -144,7 +147,7 @@ void handleWaitForBytes(RequestContext& request) {
   const auto required = request.in<std::uint64_t>(kBytesAt);
   if (required > dma::reachableBytes(target.fifo)) return request.setStatus(kStatusInvalidParameter);
   const auto timeout = std::chrono::milliseconds(request.in<std::uint32_t>(kTimeoutAt));
-  waitForBytes(request, target, required, dma::Clock::now() + timeout);
+  waitForBytes(request, target, required, timeout);
 }
 
 void handleReleaseBytes(RequestContext& request) {
@@ -156,7 +159,7 @@ void handleReleaseBytes(RequestContext& request) {
   // The host can hand back only what it was given.
   if (bytes > dma::availableBytes(fifo) - fifo.released) return request.setStatus(kStatusInvalidParameter);
   fifo.released += bytes;
-  dma::advance(target.board, target.number);
+  dma::advance(target.board, target.number, fifo);
   dma::wake(target.board);
   request.setStatus(0);
 }

@@ -52,6 +52,8 @@ Model& model() {
   return *instance;
 }
 
+Model::Model() : rowCounts_(requestTable().size(), 0) {}
+
 std::uint32_t Model::newBoard(const std::string& name) {
   boards_.push_back(std::make_unique<BoardState>());
   boards_.back()->name = name;
@@ -97,14 +99,18 @@ void Model::noteClosed(int fd) {
   append(record);
 }
 
-void Model::append(const LogRecord& record) {
-  if (record.operation == Operation::ioctl) ++counts_[record.number];
+void Model::append(const LogRecord& record, const RequestSpec* spec) {
+  if (spec) {
+    ++rowCounts_[requestRow(*spec)];
+  } else if (record.operation == Operation::ioctl) {
+    ++otherCounts_[record.number];
+  }
   log_.append(record);
 }
 
-int Model::refuse(LogRecord& record, int errnoValue) {
+int Model::refuse(LogRecord& record, int errnoValue, const RequestSpec* spec) {
   record.errnoValue = errnoValue;
-  append(record);
+  append(record, spec);
   errno = errnoValue;
   return -1;
 }
@@ -119,39 +125,38 @@ int Model::ioctl(int, std::uint32_t board, Interface interface, unsigned long nu
   record.argument = reinterpret_cast<std::uintptr_t>(argument);
   if (!state.present) return refuse(record, ENODEV);
   if (number > 0xFFFFFFFFul) return refuse(record, ENOTTY);
-  const bool known = number == kRegisterNotification || number == kUnregisterNotification ||
-                     findRequest(interface, record.number) != nullptr;
+  const RequestSpec* spec = findRequest(interface, record.number);
+  const bool known = spec || number == kRegisterNotification || number == kUnregisterNotification;
   if (!known) return refuse(record, ENOTTY);
   if (auto injected = injections_.take(Operation::ioctl, record.number, Injections::Effect::errnoValue, state.name))
-    return refuse(record, *injected);
+    return refuse(record, *injected, spec);
   if (number == kRegisterNotification) return registerNotification(record, argument);
   if (number == kUnregisterNotification) return unregisterNotification(record, record.argument);
-  return descriptorRequest(state, record, interface, argument, lock);
+  return descriptorRequest(state, record, *spec, argument, lock);
 }
 
-int Model::descriptorRequest(BoardState& state, LogRecord& record, Interface interface, void* argument,
+int Model::descriptorRequest(BoardState& state, LogRecord& record, const RequestSpec& spec, void* argument,
                              std::unique_lock<std::mutex>& lock) {
-  const RequestSpec& spec = *findRequest(interface, record.number);
-  if (!argument) return refuse(record, EFAULT);
+  if (!argument) return refuse(record, EFAULT, &spec);
   RequestDescriptor descriptor;
   std::memcpy(&descriptor, argument, sizeof descriptor);
   record.inputSize = descriptor.inputSize;
   record.outputSize = descriptor.outputSize;
   const auto* input = reinterpret_cast<const std::uint8_t*>(descriptor.inputAddress);
   auto* output = reinterpret_cast<std::uint8_t*>(descriptor.outputAddress);
-  if ((descriptor.inputSize && !input) || (descriptor.outputSize && !output)) return refuse(record, EFAULT);
+  if ((descriptor.inputSize && !input) || (descriptor.outputSize && !output)) return refuse(record, EFAULT, &spec);
   // A refused request's record is kept only as far as both sizes reach.
   record.keepInput(input, std::min(descriptor.inputSize, spec.inputSize));
   if (descriptor.inputSize != spec.inputSize || descriptor.outputSize != spec.outputSize)
-    return refuse(record, EINVAL);
-  RequestContext context{state, interface, input, spec.inputSize, output, spec.outputSize, lock};
+    return refuse(record, EINVAL, &spec);
+  RequestContext context{state, record.interface, input, spec.inputSize, output, spec.outputSize, lock};
   spec.handler(context);
   injections_.takeOutput(record.number, state.name, output, spec.outputSize);
   if (auto injected = injections_.take(Operation::ioctl, record.number, Injections::Effect::driverStatus, state.name))
     context.setStatus(*injected);
   if (spec.outputSize >= 4) std::memcpy(&record.driverStatus, output + spec.outputSize - 4, 4);
   record.keepOutput(output, spec.outputSize);
-  append(record);
+  append(record, &spec);
   return 0;
 }
 

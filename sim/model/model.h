@@ -21,11 +21,19 @@
 
 namespace cvsim::model {
 
+struct RequestSpec;
+
+// The functions every request runs through are hidden (here and in the
+// model's other headers): bound inside the library, their calls are direct
+// rather than through the PLT, and may be inlined.
+
 class Model {
  public:
+  Model();
+
   // The interposed calls, for descriptors the node table knows.
   void noteOpened(int fd, const char* path);
-  int ioctl(int fd, std::uint32_t board, Interface interface, unsigned long number, void* argument);
+  [[gnu::visibility("hidden")]] int ioctl(int fd, std::uint32_t board, Interface interface, unsigned long number, void* argument);
   ssize_t read(int fd, std::uint32_t board, Interface interface, void* buffer, std::size_t size);
   ssize_t write(int fd, std::uint32_t board, Interface interface, const void* data, std::size_t size);
   void* map(std::uint32_t board, Interface interface, void* address, std::size_t length, int protection, int flags,
@@ -67,11 +75,12 @@ class Model {
   std::uint32_t boardIndex(const std::string& name);
   std::uint32_t newBoard(const std::string& name);
   BoardState& boardNamed(const std::string& name);
-  int refuse(LogRecord& record, int errnoValue);
-  void append(const LogRecord& record);
+  // `spec` is the request's row of the table, null when it has none.
+  [[gnu::visibility("hidden")]] int refuse(LogRecord& record, int errnoValue, const RequestSpec* spec = nullptr);
+  [[gnu::visibility("hidden")]] void append(const LogRecord& record, const RequestSpec* spec = nullptr);
   int registerNotification(LogRecord& record, void* argument);
   int unregisterNotification(LogRecord& record, unsigned long selector);
-  int descriptorRequest(BoardState& state, LogRecord& record, Interface interface, void* argument,
+  [[gnu::visibility("hidden")]] int descriptorRequest(BoardState& state, LogRecord& record, const RequestSpec& spec, void* argument,
                         std::unique_lock<std::mutex>& lock);
 
   std::mutex mutex_;
@@ -80,11 +89,14 @@ class Model {
   RequestLog log_;
   Injections injections_;
   std::vector<Registration> registrations_;
-  std::unordered_map<std::uint32_t, std::uint64_t> counts_;  // ioctl requests by number
+  // ioctl requests by number: by row of the request table, and the rest
+  // (unknown numbers, a board already removed, notification requests).
+  std::vector<std::uint64_t> rowCounts_;
+  std::unordered_map<std::uint32_t, std::uint64_t> otherCounts_;
   std::map<std::uintptr_t, Mapping> mappings_;
   std::atomic<bool> anyMapping_{false};  // spares every other munmap the lock
 };
 
-Model& model();
+[[gnu::visibility("hidden")]] Model& model();
 
 }  // namespace cvsim::model

@@ -1,5 +1,6 @@
 // What the control API reads back from the model.
 #include "model/model.h"
+#include "model/requestTable.h"
 
 namespace cvsim::model {
 
@@ -17,8 +18,8 @@ std::vector<LoggedRequest> Model::log(bool onlyNumber, std::uint32_t number) {
     entry.argument = r.argument;
     entry.inputSize = r.inputSize;
     entry.outputSize = r.outputSize;
-    entry.input.assign(r.input.begin(), r.input.begin() + r.inputKept);
-    entry.output.assign(r.output.begin(), r.output.begin() + r.outputKept);
+    entry.input.assign(r.input(), r.input() + r.inputKept);
+    entry.output.assign(r.output(), r.output() + r.outputKept);
     entry.errnoValue = r.errnoValue;
     entry.driverStatus = r.driverStatus;
     entry.length = r.length;
@@ -32,8 +33,12 @@ std::vector<LoggedRequest> Model::log(bool onlyNumber, std::uint32_t number) {
 
 std::uint64_t Model::count(std::uint32_t number) {
   std::lock_guard lock(mutex_);
-  const auto found = counts_.find(number);
-  return found == counts_.end() ? 0 : found->second;
+  const auto found = otherCounts_.find(number);
+  std::uint64_t total = found == otherCounts_.end() ? 0 : found->second;
+  const auto table = requestTable();
+  for (std::size_t row = 0; row < table.size(); ++row)
+    if (table[row].number == number) total += rowCounts_[row];
+  return total;
 }
 
 void Model::clearLog() {

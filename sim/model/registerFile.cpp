@@ -1,9 +1,28 @@
 #include "model/registerFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace cvsim::model {
+
+RegisterFile::Page* RegisterFile::find(std::uint64_t page) const {
+  if (last_ && lastNumber_ == page) return last_;
+  const auto found = pages_.find(page);
+  if (found == pages_.end()) return nullptr;
+  lastNumber_ = page;
+  last_ = found->second.get();
+  return last_;
+}
+
+RegisterFile::Page& RegisterFile::make(std::uint64_t page) {
+  if (Page* known = find(page)) return *known;
+  auto& slot = pages_[page];
+  slot = std::make_unique<Page>(Page{});
+  lastNumber_ = page;
+  last_ = slot.get();
+  return *last_;
+}
 
 void RegisterFile::read(std::uint64_t offset, void* out, std::size_t bytes) const {
   auto* target = static_cast<std::uint8_t*>(out);
@@ -11,11 +30,10 @@ void RegisterFile::read(std::uint64_t offset, void* out, std::size_t bytes) cons
     const std::uint64_t page = offset / kPageBytes;
     const std::size_t within = offset % kPageBytes;
     const std::size_t chunk = std::min(bytes, kPageBytes - within);
-    const auto found = pages_.find(page);
-    if (found == pages_.end()) {
-      std::memset(target, 0, chunk);
+    if (const Page* known = find(page)) {
+      std::memcpy(target, known->data() + within, chunk);
     } else {
-      std::memcpy(target, found->second->data() + within, chunk);
+      std::memset(target, 0, chunk);
     }
     target += chunk;
     offset += chunk;
@@ -29,26 +47,31 @@ void RegisterFile::write(std::uint64_t offset, const void* data, std::size_t byt
     const std::uint64_t page = offset / kPageBytes;
     const std::size_t within = offset % kPageBytes;
     const std::size_t chunk = std::min(bytes, kPageBytes - within);
-    auto& slot = pages_[page];
-    if (!slot) slot = std::make_unique<Page>(Page{});
-    std::memcpy(slot->data() + within, source, chunk);
+    std::memcpy(make(page).data() + within, source, chunk);
     source += chunk;
     offset += chunk;
     bytes -= chunk;
   }
 }
 
+// Little-endian, as the board's bus: the host's order here.
+static_assert(std::endian::native == std::endian::little);
+
 std::uint32_t RegisterFile::read32(std::uint64_t offset) const {
-  std::uint8_t bytes[4];
-  read(offset, bytes, 4);
-  return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
-         std::uint32_t(bytes[3]) << 24;
+  std::uint32_t value = 0;
+  const std::size_t within = offset % kPageBytes;
+  if (within + sizeof value > kPageBytes) {
+    read(offset, &value, sizeof value);
+  } else if (const Page* page = find(offset / kPageBytes)) {
+    std::memcpy(&value, page->data() + within, sizeof value);
+  }
+  return value;
 }
 
 void RegisterFile::write32(std::uint64_t offset, std::uint32_t value) {
-  const std::uint8_t bytes[4] = {std::uint8_t(value), std::uint8_t(value >> 8), std::uint8_t(value >> 16),
-                                 std::uint8_t(value >> 24)};
-  write(offset, bytes, 4);
+  const std::size_t within = offset % kPageBytes;
+  if (within + sizeof value > kPageBytes) return write(offset, &value, sizeof value);
+  std::memcpy(make(offset / kPageBytes).data() + within, &value, sizeof value);
 }
 
 }  // namespace cvsim::model

@@ -5,30 +5,32 @@
 
 namespace cvsim::model {
 
-void LogRecord::keepInput(const void* bytes, std::uint32_t size) {
-  inputKept = static_cast<std::uint8_t>(std::min<std::size_t>(size, input.size()));
-  if (bytes && inputKept) std::memcpy(input.data(), bytes, inputKept);
-  if (!bytes) inputKept = 0;
-}
-
-void LogRecord::keepOutput(const void* bytes, std::uint32_t size) {
-  outputKept = static_cast<std::uint8_t>(std::min<std::size_t>(size, output.size()));
-  if (bytes && outputKept) std::memcpy(output.data(), bytes, outputKept);
-  if (!bytes) outputKept = 0;
-}
-
 void RequestLog::append(const LogRecord& record) {
   std::size_t index;
   if (size_ < kCapacity) {
     index = size_++;
   } else {
     index = next_;
-    next_ = (next_ + 1) % kCapacity;
+    next_ = next_ + 1 == kCapacity ? 0 : next_ + 1;
   }
   std::unique_ptr<Chunk>& chunk = chunks_[index / kChunkRecords];
-  if (!chunk) chunk = std::make_unique<Chunk>();
-  LogRecord& slot = at(index) = record;
+  if (!chunk) chunk = std::make_unique_for_overwrite<Chunk>();
+  LogRecord& slot = at(index);
+  // Only the used bytes: most records keep a few of the 128.
+  std::memcpy(static_cast<void*>(&slot), &record, offsetof(LogRecord, bytes) + record.inputKept + record.outputKept);
   slot.sequence = ++sequence_;
+  prefetchNext();
+}
+
+void RequestLog::prefetchNext() const {
+  // The log is far larger than the caches: fetched now, the next record's
+  // lines are there when the next request writes them, rather than missed
+  // while the model's mutex is held.
+  const std::size_t index = size_ < kCapacity ? size_ : next_;
+  const std::unique_ptr<Chunk>& chunk = chunks_[index / kChunkRecords];
+  if (!chunk) return;
+  const auto* bytes = reinterpret_cast<const char*>(&at(index));
+  for (std::size_t line = 0; line < sizeof(LogRecord); line += 64) __builtin_prefetch(bytes + line, 1);
 }
 
 std::vector<LogRecord> RequestLog::records() const {

@@ -71,40 +71,43 @@ constexpr RequestSpec kRequests[] = {
     {0x20800B, "calculateResetTerminal", R, 24, 8, handleCalculateResetTerminal},
 };
 
+// Rows by (interface, number) in an open-addressed table built at compile
+// time, so that a request finds its row in a probe or two.
+constexpr std::size_t kIndexSlots = 256;
+static_assert(std::size(kRequests) * 2 <= kIndexSlots);
+
+constexpr std::size_t slotOf(Interface interface, std::uint32_t number) {
+  const std::uint32_t key = number ^ (interface == Interface::routing ? 0x5BD1E995u : 0u);
+  return (key * 0x9E3779B1u) >> 24;
+}
+
+struct RequestIndex {
+  std::array<const RequestSpec*, kIndexSlots> rows{};
+};
+
+constexpr RequestIndex buildIndex() {
+  RequestIndex index;
+  for (const RequestSpec& spec : kRequests) {
+    std::size_t slot = slotOf(spec.interface, spec.number);
+    while (index.rows[slot]) slot = (slot + 1) % kIndexSlots;
+    index.rows[slot] = &spec;
+  }
+  return index;
+}
+
+constexpr RequestIndex kIndex = buildIndex();
+
 }  // namespace
 
 std::span<const RequestSpec> requestTable() { return kRequests; }
 
-namespace {
-
-// Rows by the low byte of their number and by interface, so that a request
-// finds its row without walking the table; a row whose low byte another row
-// of its interface already has is found by the walk.
-struct RequestIndex {
-  std::array<const RequestSpec*, 256> rows[2]{};
-
-  RequestIndex() {
-    for (const RequestSpec& spec : kRequests) {
-      const RequestSpec*& slot = rows[slotOf(spec.interface)][spec.number & 0xFF];
-      if (!slot) slot = &spec;
-    }
-  }
-  static std::size_t slotOf(Interface interface) { return interface == Interface::routing ? 1 : 0; }
-};
-
-const RequestIndex& requestIndex() {
-  static const RequestIndex index;
-  return index;
-}
-
-}  // namespace
+std::size_t requestRow(const RequestSpec& spec) { return static_cast<std::size_t>(&spec - kRequests); }
 
 const RequestSpec* findRequest(Interface interface, std::uint32_t number) {
-  const RequestSpec* row = requestIndex().rows[RequestIndex::slotOf(interface)][number & 0xFF];
-  if (row && row->number == number) return row;
-  for (const RequestSpec& spec : kRequests)
-    if (spec.number == number && spec.interface == interface) return &spec;
-  return nullptr;
+  for (std::size_t slot = slotOf(interface, number);; slot = (slot + 1) % kIndexSlots) {
+    const RequestSpec* row = kIndex.rows[slot];
+    if (!row || (row->number == number && row->interface == interface)) return row;
+  }
 }
 
 }  // namespace cvsim::model

@@ -2,6 +2,7 @@
 // the record sizes it insists on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -25,6 +26,8 @@ inline constexpr std::uint32_t kUnregisterNotification = 0xFF01;
 inline constexpr std::uint32_t kRegistrationRecordSize = 16;
 
 std::span<const RequestSpec> requestTable();
-const RequestSpec* findRequest(Interface interface, std::uint32_t number);
+// The position of a row of requestTable().
+[[gnu::visibility("hidden")]] std::size_t requestRow(const RequestSpec& spec);
+[[gnu::visibility("hidden")]] const RequestSpec* findRequest(Interface interface, std::uint32_t number);
 
 }  // namespace cvsim::model

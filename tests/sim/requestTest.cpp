@@ -62,7 +62,9 @@ TEST_F(Requests, EveryRequestIsTakenWithItsSizesAndRefusedWithOthers) {
     Bytes input(r.inputSize + 8, 0);
     put<std::int32_t>(input, r.inputSize - 4, 7);  // a warning as caller status
     Bytes output(r.outputSize + 8, 0xEE);
+    const std::uint64_t countBefore = cvsim::requestCount(r.number);
     EXPECT_EQ(own.request(r.number, input.data(), r.inputSize, output.data(), r.outputSize), 0);
+    const Bytes answered(output.begin(), output.begin() + r.outputSize);
     EXPECT_EQ(own.request(r.number, input.data(), r.inputSize + 4, output.data(), r.outputSize), EINVAL);
     EXPECT_EQ(own.request(r.number, input.data(), r.inputSize - 4, output.data(), r.outputSize), EINVAL);
     EXPECT_EQ(own.request(r.number, input.data(), r.inputSize, output.data(), r.outputSize + 4), EINVAL);
@@ -70,10 +72,13 @@ TEST_F(Requests, EveryRequestIsTakenWithItsSizesAndRefusedWithOthers) {
     const auto log = cvsim::requestLog(r.number);
     ASSERT_EQ(log.size(), 5u);
     EXPECT_EQ(log[0].input, Bytes(input.begin(), input.begin() + r.inputSize));
+    EXPECT_EQ(log[0].output, answered);
     EXPECT_EQ(log[0].errnoValue, 0);
     EXPECT_EQ(log[0].interface, r.routing ? cvsim::Interface::routing : cvsim::Interface::product);
     EXPECT_EQ(log[1].errnoValue, EINVAL);
     EXPECT_EQ(log[4].errnoValue, ENOTTY);
+    // Refused requests count too, on either interface.
+    EXPECT_EQ(cvsim::requestCount(r.number) - countBefore, 5u);
   }
 }
 
@@ -86,7 +91,11 @@ TEST_F(Requests, AcceptedRequestsAnswerAZeroedRecord) {
 TEST_F(Requests, UnknownNumbersAndMissingRecordsAreRefused) {
   Bytes output(8);
   const std::uint32_t unknown[] = {0x80208301, 0x80208399, 0x208009, 0x12345678, 0};
-  for (std::uint32_t number : unknown) EXPECT_EQ(product.request(number, Bytes(8), output), ENOTTY) << number;
+  for (std::uint32_t number : unknown) {
+    const std::uint64_t countBefore = cvsim::requestCount(number);
+    EXPECT_EQ(product.request(number, Bytes(8), output), ENOTTY) << number;
+    EXPECT_EQ(cvsim::requestCount(number) - countBefore, 1u) << number;
+  }
   EXPECT_EQ(product.request(0x80208316, nullptr, 8, output.data(), 8), EFAULT);
   EXPECT_EQ(::ioctl(product.fd(), 0x80208316, nullptr), -1);
   EXPECT_EQ(errno, EFAULT);
