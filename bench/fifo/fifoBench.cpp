@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "allocationCounter.h"
+#include "cvsim/control.h"
 #include "cvsim/dma.h"
 #include "cvsim/sandbox.h"
 #include "fifoGoals.h"
@@ -151,6 +152,9 @@ int main(int argc, char** argv) {
   cvsim::SandboxOptions options;
   options.boards = cvsim::defaultBoards(2);
   cvsim::enterSandbox(options);
+  // The real driver keeps no log, and nothing here reads it: without it a
+  // request leaves the caches to the data being moved.
+  cvsim::setRequestLogCapacity(0);
   {
     // The allocation counts below mean something only if allocations are seen.
     const uint64_t before = allocationCount();

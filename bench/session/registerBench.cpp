@@ -23,6 +23,7 @@
 #include "allocationCounter.h"
 #include "cvmalenoostrau/source/pluginSingletons.h"
 #include "cvmalenoostrau/source/session/sessionFactoryOstra.h"
+#include "cvsim/control.h"
 #include "cvsim/sandbox.h"
 #include "halvex/shared/rwlock/ReaderWriterLock.h"
 #include "halvex/user/session/FpgaSession.h"
@@ -249,6 +250,9 @@ int main(int argc, char** argv) {
   cvsim::SandboxOptions options;
   options.boards = cvsim::defaultBoards(1);
   cvsim::enterSandbox(options);
+  // The real driver keeps no log, and nothing here reads it; bare and
+  // session figures both run without it.
+  cvsim::setRequestLogCapacity(0);
   run(*new Board);
   return 0;
 }

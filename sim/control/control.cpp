@@ -154,4 +154,6 @@ std::uint64_t requestCount(std::uint32_t requestNumber) { return model::model().
 
 void clearRequestLog() { model::model().clearLog(); }
 
+void setRequestLogCapacity(std::size_t records) { model::model().setLogCapacity(records); }
+
 }  // namespace cvsim

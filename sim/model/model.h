@@ -55,6 +55,7 @@ class Model {
   std::vector<LoggedRequest> log(bool onlyNumber, std::uint32_t number);
   std::uint64_t count(std::uint32_t number);
   void clearLog();
+  void setLogCapacity(std::size_t records);
   std::vector<NotificationRegistration> registrations();
 
  private:

@@ -46,6 +46,11 @@ void Model::clearLog() {
   log_.clear();
 }
 
+void Model::setLogCapacity(std::size_t records) {
+  std::lock_guard lock(mutex_);
+  log_.setCapacity(records);
+}
+
 std::vector<NotificationRegistration> Model::registrations() {
   std::lock_guard lock(mutex_);
   std::vector<NotificationRegistration> out;

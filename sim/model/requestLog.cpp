@@ -6,12 +6,16 @@
 namespace cvsim::model {
 
 void RequestLog::append(const LogRecord& record) {
+  if (capacity_ == 0) {
+    ++sequence_;
+    return;
+  }
   std::size_t index;
-  if (size_ < kCapacity) {
+  if (size_ < capacity_) {
     index = size_++;
   } else {
     index = next_;
-    next_ = next_ + 1 == kCapacity ? 0 : next_ + 1;
+    next_ = next_ + 1 == capacity_ ? 0 : next_ + 1;
   }
   std::unique_ptr<Chunk>& chunk = chunks_[index / kChunkRecords];
   if (!chunk) chunk = std::make_unique_for_overwrite<Chunk>();
@@ -26,7 +30,7 @@ void RequestLog::prefetchNext() const {
   // The log is far larger than the caches: fetched now, the next record's
   // lines are there when the next request writes them, rather than missed
   // while the model's mutex is held.
-  const std::size_t index = size_ < kCapacity ? size_ : next_;
+  const std::size_t index = size_ < capacity_ ? size_ : next_;
   const std::unique_ptr<Chunk>& chunk = chunks_[index / kChunkRecords];
   if (!chunk) return;
   const auto* bytes = reinterpret_cast<const char*>(&at(index));
@@ -43,6 +47,11 @@ std::vector<LogRecord> RequestLog::records() const {
 void RequestLog::clear() {
   size_ = 0;
   next_ = 0;
+}
+
+void RequestLog::setCapacity(std::size_t records) {
+  clear();
+  capacity_ = std::min(records, kCapacity);
 }
 
 }  // namespace cvsim::model

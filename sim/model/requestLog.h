@@ -61,6 +61,9 @@ class RequestLog {
   [[gnu::visibility("hidden")]] void append(const LogRecord& record);
   std::vector<LogRecord> records() const;  // oldest first
   void clear();
+  // Clears the log and keeps at most `records` from now on (0: none, the
+  // sequence still counting every request); above kCapacity means kCapacity.
+  void setCapacity(std::size_t records);
 
  private:
   // The log grows as it is used, a chunk at a time, and never moves a record:
@@ -75,6 +78,7 @@ class RequestLog {
   LogRecord& at(std::size_t index) const { return (*chunks_[index / kChunkRecords])[index % kChunkRecords]; }
 
   std::array<std::unique_ptr<Chunk>, kChunks> chunks_;  // kept by clear()
+  std::size_t capacity_ = kCapacity;
   std::size_t size_ = 0;
   std::size_t next_ = 0;  // once full: the oldest record, replaced next
   std::uint64_t sequence_ = 0;

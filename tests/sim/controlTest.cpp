@@ -235,4 +235,41 @@ TEST(RequestLog, KeepsTheNewestRequestsWhenFull) {
   EXPECT_TRUE(cvsim::requestLog().empty());
 }
 
+TEST(RequestLog, ASmallerCapacityKeepsFewerRecordsAndCountsStayExact) {
+  cvsimtest::Node node(cvsimtest::productNode("board0"));
+  std::vector<std::uint8_t> input(8, 0), output(8);
+  const auto sendRead32s = [&](std::uint32_t count) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+      std::memcpy(input.data(), &i, 4);
+      ASSERT_EQ(node.request(0x80208316, input, output), 0);
+    }
+  };
+  for (const std::size_t capacity : {std::size_t{0}, std::size_t{3}}) {
+    SCOPED_TRACE(capacity);
+    const std::uint64_t before = cvsim::requestCount(0x80208316);
+    cvsim::setRequestLogCapacity(capacity);
+    sendRead32s(10);
+    const auto log = cvsim::requestLog();
+    ASSERT_EQ(log.size(), capacity);
+    if (capacity) {
+      EXPECT_EQ(cvsimtest::get<std::uint32_t>(log.front().input, 0), 7u);
+      EXPECT_EQ(cvsimtest::get<std::uint32_t>(log.back().input, 0), 9u);
+      EXPECT_EQ(log.back().sequence - log.front().sequence, 2u);
+    }
+    EXPECT_EQ(cvsim::requestCount(0x80208316) - before, 10u);
+  }
+  // Unlogged requests still take their sequence numbers.
+  cvsim::setRequestLogCapacity(1);
+  sendRead32s(1);
+  const std::uint64_t last = cvsim::requestLog().back().sequence;
+  cvsim::setRequestLogCapacity(0);
+  sendRead32s(4);
+  // A capacity above the default means the default.
+  cvsim::setRequestLogCapacity(1u << 20);
+  sendRead32s(1);
+  EXPECT_EQ(cvsim::requestLog().back().sequence, last + 5);
+  EXPECT_EQ(cvsim::requestLog().size(), 1u);
+  cvsim::setRequestLogCapacity(65536);
+}
+
 }  // namespace

@@ -111,7 +111,8 @@ struct LoggedRequest {
   std::uint64_t address = 0;        // map, unmap: address
 };
 
-// The most recent requests (up to 65536 are kept), oldest first.
+// The most recent requests (up to the log's capacity, 65536 unless set
+// below), oldest first.
 std::vector<LoggedRequest> requestLog();
 // How many ioctl requests with this number the model has seen since it
 // started (refused ones included), however many the log still holds.
@@ -119,6 +120,11 @@ std::uint64_t requestCount(std::uint32_t requestNumber);
 // Only ioctl requests with this number.
 std::vector<LoggedRequest> requestLog(std::uint32_t requestNumber);
 void clearRequestLog();
+// Clears the log and keeps at most `records` requests from now on (at most
+// 65536; 0 keeps none). For programs that never read the log: the model then
+// writes no record, so a request no longer touches the log's memory.
+// requestCount and the sequence numbers still count every request.
+void setRequestLogCapacity(std::size_t records);
 
 // ---- notifications --------------------------------------------------------
 
