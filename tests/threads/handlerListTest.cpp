@@ -1,5 +1,6 @@
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <thread>
@@ -165,7 +166,23 @@ TEST(HandlerList, AHandlerIsCalledWithoutTheListLocked) {
   notifier.join();
 }
 
-TEST(HandlerList, ARemovalWaitsForTheCallInProgressOnAnotherThread) {
+// Runs `removal` inside a call of a list of its own, as a teardown started
+// from a handler of another list does.
+class CallingHandler {
+ public:
+  explicit CallingHandler(std::function<void()> call) : call_(std::move(call)) {}
+  void notifyChange() { call_(); }
+
+ private:
+  std::function<void()> call_;
+};
+
+// Plain, and from inside a call of another list: the removal returns only once
+// the call on the other thread has ended.
+class RemovalWait : public testing::TestWithParam<bool> {};
+
+TEST_P(RemovalWait, WaitsForTheCallInProgressOnAnotherThread) {
+  const bool insideAnotherList = GetParam();
   auto blocked = std::make_shared<Blocked>();
   blocked->list.add(&blocked->inside);
   std::thread notifier([blocked] { blocked->list.notify(); });
@@ -174,9 +191,16 @@ TEST(HandlerList, ARemovalWaitsForTheCallInProgressOnAnotherThread) {
   std::atomic<pid_t> removerTid{0};
   std::thread remover([&] {
     removerTid.store(cvtest::currentTid());
-    blocked->list.remove(&blocked->inside);
-    removed.store(true);
-    EXPECT_TRUE(blocked->inside.finished.load()) << "the removal returned while the handler still ran";
+    auto removal = [&] {
+      blocked->list.remove(&blocked->inside);
+      removed.store(true);
+      EXPECT_TRUE(blocked->inside.finished.load()) << "the removal returned while the handler still ran";
+    };
+    if (!insideAnotherList) return removal();
+    CallingHandler caller(removal);
+    HandlerList<CallingHandler> another;
+    another.add(&caller);
+    another.notify();
   });
   // Once the remover sleeps (waiting, or already done), the call is let go.
   EXPECT_TRUE(cvtest::waitUntil([&] {
@@ -188,6 +212,11 @@ TEST(HandlerList, ARemovalWaitsForTheCallInProgressOnAnotherThread) {
   remover.join();
   EXPECT_TRUE(removed.load());
 }
+
+INSTANTIATE_TEST_SUITE_P(HandlerList, RemovalWait, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "InsideACallOfAnotherList" : "Plain";
+                         });
 
 // Repeats listed: each add is its own entry, called in its place; one removal
 // unlists them all. A failure handler lets the walk go on past a throwing handler.

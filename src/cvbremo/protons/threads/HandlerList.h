@@ -6,8 +6,10 @@
 // their own), whose thread may at the same time be calling a handler that
 // reaches this list. A removal that unlists a handler waits until no other
 // thread is calling it, so the caller may destroy it then; made on a thread
-// that is itself inside a handler call (of any list), it does not wait, since
-// the call it would wait for may be waiting for this thread.
+// that is itself inside a call of this list, it does not wait, since the call
+// it would wait for may be making the same removal. A removal made inside a
+// call of another list still waits: the caller may be about to destroy what
+// this list's call is using (a teardown run from a handler, at exit).
 #pragma once
 
 #include <condition_variable>
@@ -20,20 +22,28 @@
 
 namespace nCVMALENOOSTRAU_24_0::nCVBREMO000 {
 
-// Marks the calling thread as inside a handler call, for every list at once.
+// Marks the calling thread as inside a handler call of one list; the scopes of
+// nested calls (a handler reaching another list) chain on the stack.
 class HandlerCallScope {
  public:
-  HandlerCallScope() { ++depth(); }
-  ~HandlerCallScope() { --depth(); }
+  explicit HandlerCallScope(const void* list) : list_(list), outer_(innermost()) { innermost() = this; }
+  ~HandlerCallScope() { innermost() = outer_; }
   HandlerCallScope(const HandlerCallScope&) = delete;
   HandlerCallScope& operator=(const HandlerCallScope&) = delete;
-  static bool isActive() { return depth() != 0; }
+  static bool isInside(const void* list) {
+    for (const HandlerCallScope* scope = innermost(); scope; scope = scope->outer_) {
+      if (scope->list_ == list) return true;
+    }
+    return false;
+  }
 
  private:
-  static int& depth() {
-    static thread_local int calls = 0;
-    return calls;
+  static const HandlerCallScope*& innermost() {
+    static thread_local const HandlerCallScope* scope = nullptr;
+    return scope;
   }
+  const void* list_;
+  const HandlerCallScope* outer_;
 };
 
 template <class tHandler>
@@ -80,7 +90,7 @@ class HandlerList {
       unlisted = entry.count == 0;
       if (repeats_ == Repeats::counted) break;
     }
-    if (unlisted && !HandlerCallScope::isActive()) {
+    if (unlisted && !HandlerCallScope::isInside(this)) {
       // Looked up again after every wake: a new add may list the handler again.
       callEnded_.wait(hold, [&] { return findLive(handler) || !isBeingCalled(handler); });
     }
@@ -97,7 +107,7 @@ class HandlerList {
   // inside the catch) and the walk goes on unless it throws.
   template <class tOnFailure>
   void notify(tOnFailure&& onFailure) {
-    const HandlerCallScope calling;
+    const HandlerCallScope calling(this);
     std::unique_lock<tMutex> hold(mutex_);
     const WalkScope walk(*this);
     for (Entry& entry : entries_) {
