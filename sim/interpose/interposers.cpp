@@ -35,12 +35,12 @@ __attribute__((visibility("default"))) int ioctl(int fd, unsigned long request, 
   va_start(arguments, request);
   void* argument = va_arg(arguments, void*);
   va_end(arguments);
-  if (const auto node = nodes::find(fd)) return model().ioctl(fd, node->board, node->interface, request, argument);
+  if (const auto node = nodes::find(fd)) return model().ioctl(fd, node.board(), node.interface(), request, argument);
   return real::ioctl(fd, request, argument);
 }
 
 __attribute__((visibility("default"))) ssize_t read(int fd, void* buffer, size_t size) {
-  if (const auto node = nodes::find(fd)) return model().read(fd, node->board, node->interface, buffer, size);
+  if (const auto node = nodes::find(fd)) return model().read(fd, node.board(), node.interface(), buffer, size);
   return real::read(fd, buffer, size);
 }
 
@@ -49,7 +49,7 @@ __attribute__((visibility("default"))) ssize_t __read_chk(int fd, void* buffer, 
 }
 
 __attribute__((visibility("default"))) ssize_t write(int fd, const void* data, size_t size) {
-  if (const auto node = nodes::find(fd)) return model().write(fd, node->board, node->interface, data, size);
+  if (const auto node = nodes::find(fd)) return model().write(fd, node.board(), node.interface(), data, size);
   return real::write(fd, data, size);
 }
 
@@ -61,7 +61,7 @@ __attribute__((visibility("default"))) int close(int fd) {
 __attribute__((visibility("default"))) void* mmap(void* address, size_t length, int protection, int flags, int fd,
                                                    off_t offset) {
   if (const auto node = nodes::find(fd))
-    return model().map(node->board, node->interface, address, length, protection, flags, offset);
+    return model().map(node.board(), node.interface(), address, length, protection, flags, offset);
   return real::mmap(address, length, protection, flags, fd, offset);
 }
 

@@ -50,12 +50,11 @@ void forget(int fd) {
   large().erase(fd);
 }
 
-std::optional<Node> detail::findLarge(int fd) {
-  if (!gAnyLarge.load(std::memory_order_acquire)) return std::nullopt;
+std::uint64_t detail::findLarge(int fd) {
+  if (!gAnyLarge.load(std::memory_order_acquire)) return 0;
   std::lock_guard lock(largeMutex());
   const auto found = large().find(fd);
-  if (found == large().end()) return std::nullopt;
-  return decode(found->second);
+  return found == large().end() ? 0 : found->second;
 }
 
 }  // namespace cvsim::nodes

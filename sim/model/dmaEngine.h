@@ -94,12 +94,8 @@ void start(Board& board, std::uint32_t number);
 void stop(Board& board, std::uint32_t number);
 void forgetBuffer(Board& board, std::uint32_t number);
 
-// A pending fault for this request, taken.
+// A pending fault for this request, taken; callers ask fifo.faults.empty() first.
 [[gnu::visibility("hidden")]] std::optional<std::int32_t> takePendingFault(Fifo& fifo, std::uint32_t requestNumber);
-inline std::optional<std::int32_t> takeFault(Fifo& fifo, std::uint32_t requestNumber) {
-  if (fifo.faults.empty()) return std::nullopt;
-  return takePendingFault(fifo, requestNumber);
-}
 
 // Hooks for the board model's image requests.
 // The 37-byte FIFO records of configurePersonality give each FIFO's direction.

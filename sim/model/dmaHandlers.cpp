@@ -41,7 +41,9 @@ FifoRequest fifoRequest(RequestContext& request, std::uint64_t FifoState::*count
 }
 
 bool answeredByFault(RequestContext& request, dma::Fifo& fifo, std::uint32_t requestNumber) {
-  const auto fault = dma::takeFault(fifo, requestNumber);
+  // Asked first and apart: the common answer then never goes through memory.
+  if (fifo.faults.empty()) return false;
+  const auto fault = dma::takePendingFault(fifo, requestNumber);
   if (fault) request.setStatus(*fault);
   return fault.has_value();
 }

@@ -93,8 +93,8 @@ void Model::noteClosed(int fd) {
   nodes::forget(fd);
   std::lock_guard lock(mutex_);
   LogRecord record;
-  record.board = node->board;
-  record.interface = node->interface;
+  record.board = node.board();
+  record.interface = node.interface();
   record.operation = Operation::close;
   append(record);
 }
@@ -146,7 +146,8 @@ int Model::descriptorRequest(BoardState& state, LogRecord& record, const Request
   auto* output = reinterpret_cast<std::uint8_t*>(descriptor.outputAddress);
   if ((descriptor.inputSize && !input) || (descriptor.outputSize && !output)) return refuse(record, EFAULT, &spec);
   // A refused request's record is kept only as far as both sizes reach.
-  record.keepInput(input, std::min(descriptor.inputSize, spec.inputSize));
+  const bool keeping = log_.keepsRecords();
+  if (keeping) record.keepInput(input, std::min(descriptor.inputSize, spec.inputSize));
   if (descriptor.inputSize != spec.inputSize || descriptor.outputSize != spec.outputSize)
     return refuse(record, EINVAL, &spec);
   RequestContext context{state, record.interface, input, spec.inputSize, output, spec.outputSize, lock};
@@ -155,7 +156,7 @@ int Model::descriptorRequest(BoardState& state, LogRecord& record, const Request
   if (auto injected = injections_.take(Operation::ioctl, record.number, Injections::Effect::driverStatus, state.name))
     context.setStatus(*injected);
   if (spec.outputSize >= 4) std::memcpy(&record.driverStatus, output + spec.outputSize - 4, 4);
-  record.keepOutput(output, spec.outputSize);
+  if (keeping) record.keepOutput(output, spec.outputSize);
   append(record, &spec);
   return 0;
 }

@@ -59,6 +59,8 @@ class RequestLog {
  public:
   static constexpr std::size_t kCapacity = 65536;
   [[gnu::visibility("hidden")]] void append(const LogRecord& record);
+  // Whether records are kept at all: when not, nobody reads their bytes.
+  bool keepsRecords() const { return capacity_ != 0; }
   std::vector<LogRecord> records() const;  // oldest first
   void clear();
   // Clears the log and keeps at most `records` from now on (0: none, the

@@ -559,6 +559,23 @@ TEST_F(FifoTest, TheLastSessionStopsAndUnconfigures) {
   EXPECT_EQ(state.unconfigureRequests, 1u);
 }
 
+TEST_F(FifoTest, ASessionThatComesBackAfterItsRemovalIsCountedAgain) {
+  make(kU32);
+  const uint32_t data[2] = {7, 8};
+  uint32_t out[2] = {};
+  bool timedOut = false;
+  for (uint64_t round = 1; round <= 2; ++round) {
+    cvsim::produceFifoData("board0", kReadFifo, data, sizeof data);
+    reader->read(kU32, out, 1, 1000, &timedOut, nullptr, kSession);
+    reader->read(kU32, out, 1, 1000, &timedOut, nullptr, kSession);
+    ASSERT_FALSE(timedOut);
+    reader->removeSession(kSession);
+    const cvsim::FifoState state = cvsim::fifoState("board0", kReadFifo);
+    EXPECT_FALSE(state.configured) << "round " << round;
+    EXPECT_EQ(state.unconfigureRequests, round);
+  }
+}
+
 TEST_F(FifoTest, AfterRemovalWithElementsAcquiredHostAndKernelAgreeTheBufferIsGone) {
   make(kU32);
   const uint32_t data[2] = {7, 8};

@@ -21,15 +21,24 @@ void FifoDataAccessStrategyPavit::setBuffer(void* newBuffer, uint64_t newDepth, 
   mirror = newMirror;
   acquired = 0;
   position = 0;
+  index = 0;
   available = 0;
   unreleased = 0;
 }
 
 uint8_t* FifoDataAccessStrategyPavit::nextElement() const {
-  return static_cast<uint8_t*>(buffer) + (position % depth) * elementSize;
+  return static_cast<uint8_t*>(buffer) + index * elementSize;
 }
 
-uint64_t FifoDataAccessStrategyPavit::contiguousRoom() const { return depth - position % depth + mirror; }
+uint64_t FifoDataAccessStrategyPavit::contiguousRoom() const { return depth - index + mirror; }
+
+void FifoDataAccessStrategyPavit::advance(uint64_t count) {
+  // A step is never longer than the ring and its mirror together, so one
+  // subtraction brings the index back into the ring.
+  position += count;
+  index += count;
+  if (index >= depth) index -= depth;
+}
 
 void FifoDataAccessStrategyPavit::makeRoomForUnreleased(uint64_t count, nCVBREMOS100::tStatus& status) {
   if (unreleased == 0 || count + acquired + unreleased <= depth) return;
@@ -73,7 +82,7 @@ void FifoDataAccessStrategyPavit::acquire(void** elements, uint64_t count, uint3
   *elements = nextElement();
   *acquiredCount = granted;
   acquired += granted;
-  position += granted;
+  advance(granted);
   if (remaining != nullptr) *remaining -= granted;
 }
 
@@ -110,7 +119,7 @@ void FifoDataAccessStrategyPavit::copyElements(Direction direction, void* userBu
       std::memcpy(nextElement(), user, bytes);
     }
     user += bytes;
-    position += piece;
+    advance(piece);
     left -= piece;
   }
   if (remaining != nullptr) *remaining -= count;

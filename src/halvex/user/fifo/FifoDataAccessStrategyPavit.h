@@ -46,6 +46,7 @@ class FifoDataAccessStrategyPavit final : public IFifoDataAccessStrategy {
   void makeRoomForUnreleased(uint64_t count, nCVBREMOS100::tStatus& status);
   uint8_t* nextElement() const;
   uint64_t contiguousRoom() const;
+  void advance(uint64_t count);
 
   cvhtl::SharedPtr<IFifoAcquirerReleaser> acquirerReleaser;
   uint64_t elementSize;
@@ -54,6 +55,8 @@ class FifoDataAccessStrategyPavit final : public IFifoDataAccessStrategy {
   uint64_t mirror = 0;
   uint64_t acquired = 0;
   uint64_t position = 0;
+  // position % depth, kept along with it: no division on the copy path.
+  uint64_t index = 0;
   uint64_t available = 0;
   uint64_t unreleased = 0;
 };

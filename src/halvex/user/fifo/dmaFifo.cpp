@@ -46,7 +46,10 @@ Fifo::~Fifo() {
 }
 
 void Fifo::addSession(uint64_t sessionToken) {
-  if (sessionToken != 0) sessionTokens.insert(sessionToken);
+  // A session streams with many calls in a row: its token is looked up once.
+  if (sessionToken == 0 || sessionToken == lastSessionToken) return;
+  sessionTokens.insert(sessionToken);
+  lastSessionToken = sessionToken;
 }
 
 void Fifo::configure(uint64_t requestedDepth, uint64_t* actualDepth, uint64_t sessionToken) {
@@ -138,12 +141,14 @@ void Fifo::unconfigure() {
   stopLocked();
   properties.reset();
   sessionTokens.clear();
+  lastSessionToken = 0;
   cverr::ThrowingTStatus status;
   fifoProxy->unconfigureFifo(ownerToken, channel.getNumber(), &status);
 }
 
 void Fifo::removeSession(uint64_t sessionToken) {
   Lock lock(fifoMutex);
+  if (sessionToken == lastSessionToken) lastSessionToken = 0;
   if (sessionTokens.empty() || sessionTokens.erase(sessionToken) == 0 || !sessionTokens.empty()) return;
   try {
     stopLocked();

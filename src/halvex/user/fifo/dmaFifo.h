@@ -139,6 +139,8 @@ class Fifo final : public IFifo, private cvhtl::NonCopyableT<void> {
   FifoPropertyManager properties;
   std::unique_ptr<RegionRing> regionRing;
   std::set<uint64_t> sessionTokens;
+  // The token added last, known to be in sessionTokens (0: none).
+  uint64_t lastSessionToken = 0;
 };
 
 }  // namespace cvzeru

@@ -120,24 +120,6 @@ void tInterfaceProxy_cvmalenoostra::stopFifo(uint64_t ownerToken, uint32_t fifoN
   CV_ISSUE(stopFifo, out, .ownerToken = ownerToken, .fifoNumber = fifoNumber);
 }
 
-uint64_t tInterfaceProxy_cvmalenoostra::waitForBytes(uint64_t ownerToken, uint32_t fifoNumber,
-                                                     uint64_t requiredBytes, uint32_t timeout, bool* timedOut,
-                                                     tStatus* status) {
-  rq::waitForBytes::Output out{};
-  if (!CV_ISSUE(waitForBytes, out, .ownerToken = ownerToken, .fifoNumber = fifoNumber,
-                .requiredBytes = requiredBytes, .timeout = timeout)) {
-    return 0;
-  }
-  if (timedOut) *timedOut = out.timedOut != 0;
-  return out.availableBytes;
-}
-
-void tInterfaceProxy_cvmalenoostra::releaseBytes(uint64_t ownerToken, uint32_t fifoNumber, uint64_t byteCount,
-                                                 tStatus* status) {
-  rq::releaseBytes::Output out{};
-  CV_ISSUE(releaseBytes, out, .ownerToken = ownerToken, .fifoNumber = fifoNumber, .byteCount = byteCount);
-}
-
 void tInterfaceProxy_cvmalenoostra::unconfigureFifo(uint64_t ownerToken, uint32_t fifoNumber, tStatus* status) {
   rq::unconfigureFifo::Output out{};
   CV_ISSUE(unconfigureFifo, out, .ownerToken = ownerToken, .fifoNumber = fifoNumber);

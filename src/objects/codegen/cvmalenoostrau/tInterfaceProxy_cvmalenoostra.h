@@ -56,10 +56,27 @@ class tInterfaceProxy_cvmalenoostra : public nCVBREMO000::tDeviceInterfaceProxy,
   void releaseBuffer(uint64_t ownerToken, uint32_t fifoNumber, nCVBREMOS100::tStatus* status) override;
   void startFifo(uint64_t ownerToken, uint32_t fifoNumber, nCVBREMOS100::tStatus* status) override;
   void stopFifo(uint64_t ownerToken, uint32_t fifoNumber, nCVBREMOS100::tStatus* status) override;
+  // Inline and final, as the register requests: the FIFO's byte counter
+  // calls these on every copy without dispatch.
   uint64_t waitForBytes(uint64_t ownerToken, uint32_t fifoNumber, uint64_t requiredBytes, uint32_t timeout,
-                        bool* timedOut, nCVBREMOS100::tStatus* status) override;
+                        bool* timedOut, nCVBREMOS100::tStatus* status) final {
+    productRequests::waitForBytes::Output out{};
+    if (!issueRequest<productRequests::waitForBytes>(
+            *this,
+            {.ownerToken = ownerToken, .fifoNumber = fifoNumber, .requiredBytes = requiredBytes, .timeout = timeout},
+            out, status, kSource, __LINE__)) {
+      return 0;
+    }
+    if (timedOut) *timedOut = out.timedOut != 0;
+    return out.availableBytes;
+  }
   void releaseBytes(uint64_t ownerToken, uint32_t fifoNumber, uint64_t byteCount,
-                    nCVBREMOS100::tStatus* status) override;
+                    nCVBREMOS100::tStatus* status) final {
+    productRequests::releaseBytes::Output out{};
+    issueRequest<productRequests::releaseBytes>(
+        *this, {.ownerToken = ownerToken, .fifoNumber = fifoNumber, .byteCount = byteCount}, out, status, kSource,
+        __LINE__);
+  }
   void unconfigureFifo(uint64_t ownerToken, uint32_t fifoNumber, nCVBREMOS100::tStatus* status) override;
   void configureBuffer(uint64_t ownerToken, uint32_t fifoNumber, const FifoBufferRecord* buffer,
                        nCVBREMOS100::tStatus* status) override;
