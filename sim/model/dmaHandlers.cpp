@@ -30,8 +30,16 @@ struct FifoRequest {
   dma::Fifo& fifo;
 };
 
-FifoRequest fifoRequest(RequestContext& request, std::uint64_t FifoState::*counter) {
+// The FIFO requests answer a status word, or a count and a status: zeroed
+// with plain stores, which later reads of the caller's records never wait on.
+void clearOutput(RequestContext& request) {
+  if (request.outputSize == 4) return std::memset(request.output, 0, 4), void();
+  if (request.outputSize == 16) return std::memset(request.output, 0, 16), void();
   std::memset(request.output, 0, request.outputSize);
+}
+
+FifoRequest fifoRequest(RequestContext& request, std::uint64_t FifoState::*counter) {
+  clearOutput(request);
   dma::Board& board = dma::boardOf(request.board);
   const auto number = request.in<std::uint32_t>(kFifoNumberAt);
   dma::Fifo& fifo = dma::fifoOf(board, number);
