@@ -32,8 +32,10 @@ struct tRequest {
 // mapped code merged into the caller's status). Otherwise the driver's status
 // is set into the caller's status at file and line. It sends past the
 // dispatch of the proxy's ioctl: every register access is one of these.
+// Always inline: a copy of the input built in pieces and read back whole
+// would stall every request on the store it waits for.
 template <class R>
-bool issueRequest(nCVBREMO000::tDeviceInterfaceProxy& proxy, typename R::Input input, typename R::Output& output,
+[[gnu::always_inline]] inline bool issueRequest(nCVBREMO000::tDeviceInterfaceProxy& proxy, typename R::Input input, typename R::Output& output,
                   nCVBREMOS100::tStatus* status, const char* file, uint32_t line) {
   if (status->isFail()) return false;
   input.callerStatus = static_cast<int32_t>(status->code);
