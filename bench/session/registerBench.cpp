@@ -3,9 +3,10 @@
 // the node, the same request inside one uncontended read lock of the board's
 // lock class, the session's readU32 and writeU32, and one real system call for
 // scale. Then several threads reading registers of the one board at once.
-// Each kind runs in short interleaved rounds and its quickest round counts:
-// on a shared machine that is the round a neighbour disturbed least, and the
-// same holds for every kind.
+// Each kind runs in short interleaved rounds. Its own figure is its quickest
+// round: on a shared machine that is the round a neighbour disturbed least.
+// What the session costs beyond the bare request is the median of the
+// differences between rounds that ran side by side.
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
@@ -36,7 +37,7 @@ constexpr uint32_t kOffset = sessiontest::kRegisterBase + sessiontest::kU32Regis
 constexpr unsigned long kRead32 = 0x80208316;
 constexpr unsigned long kWrite32 = 0x40208317;
 constexpr double kExtraGoalNs = 5.0;
-constexpr int kRounds = 41;
+constexpr int kRounds = 101;
 constexpr uint64_t kCallsPerRound = 4000;
 
 struct Descriptor {
@@ -113,6 +114,17 @@ struct Kind {
   double quickestNs() const { return *std::min_element(roundNs.begin(), roundNs.end()); }
   double allocationsPerCall() const { return static_cast<double>(allocations) / static_cast<double>(calls); }
 };
+
+// What one kind costs beyond another: the median over the rounds of the
+// difference between their rounds, which ran next to each other. A neighbour
+// that slows a stretch of rounds slows both sides of each difference alike.
+double medianExtraNs(const Kind& kind, const Kind& base) {
+  std::vector<double> differences;
+  for (size_t r = 0; r < kind.roundNs.size() && r < base.roundNs.size(); ++r)
+    differences.push_back(kind.roundNs[r] - base.roundNs[r]);
+  std::sort(differences.begin(), differences.end());
+  return differences[differences.size() / 2];
+}
 
 const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
 
@@ -218,7 +230,7 @@ void run(Board& board) {
     std::exit(1);
   }
 
-  std::printf("register access, quickest of %d rounds of %llu calls\n", kRounds,
+  std::printf("register access, quickest of %d rounds of %llu calls (beyond: median of side-by-side rounds)\n", kRounds,
               static_cast<unsigned long long>(kCallsPerRound));
   for (Kind& kind : kinds) std::printf("  %-36s %8.1f ns\n", kind.name, kind.quickestNs());
   const struct {
@@ -228,7 +240,7 @@ void run(Board& board) {
   } goals[] = {{"readU32 beyond request in lock", kinds[2], kinds[1]},
                {"writeU32 beyond request in lock", kinds[4], kinds[3]}};
   for (const auto& goal : goals) {
-    const double extra = goal.session.quickestNs() - goal.bare.quickestNs();
+    const double extra = medianExtraNs(goal.session, goal.bare);
     std::printf("  %-36s %8.1f ns   goal <= %.0f ns   %s\n", goal.name, extra, kExtraGoalNs,
                 verdict(extra <= kExtraGoalNs));
   }
