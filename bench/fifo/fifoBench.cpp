@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -143,44 +142,6 @@ void BM_ReleaseRequestAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_ReleaseRequestAlone);
 
-// Experiment: the release request alone, warm and after an unrelated copy.
-void BM_ExpRelease(benchmark::State& state) {
-  const bool cold = state.range(0) != 0;
-  auto fifo = startedFifo<cvzeru::U32Type>(true, kSmallRingBytes);
-  std::vector<uint8_t> a(128 * kKiB, 2), b(128 * kKiB, 3);
-  for (auto _ : state) {
-    if (cold) { std::memcpy(a.data(), b.data(), a.size()); benchmark::ClobberMemory(); }
-    const auto start = std::chrono::steady_clock::now();
-    nCVBREMOS100::tStatus status(nCVBREMOS100::tStatus::kShortFormSize);
-    board().fifoProxy->releaseBytes(kOwner, 0, 0, &status);
-    benchmark::DoNotOptimize(status.code);
-    state.SetIterationTime(secondsSince(start));
-  }
-}
-BENCHMARK(BM_ExpRelease)->Arg(0)->Arg(1)->UseManualTime();
-void BM_ExpSmallWrite(benchmark::State& state) {
-  const cvzeru::U32Type type;
-  const bool cold = state.range(0) != 0;
-  auto fifo = startedFifo<cvzeru::U32Type>(false, kSmallRingBytes);
-  std::vector<uint8_t> block(64, 1), a(128 * kKiB, 2), b(128 * kKiB, 3);
-  bool timedOut = false;
-  for (auto _ : state) {
-    if (cold) { std::memcpy(a.data(), b.data(), a.size()); benchmark::ClobberMemory(); }
-    const auto start = std::chrono::steady_clock::now();
-    fifo->write(type, block.data(), 16, 1000, &timedOut, nullptr, 0);
-    benchmark::ClobberMemory();
-    state.SetIterationTime(secondsSince(start));
-  }
-}
-BENCHMARK(BM_ExpSmallWrite)->Arg(0)->Arg(1)->UseManualTime();
-void BM_ExpClock(benchmark::State& state) {
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::ClobberMemory();
-    state.SetIterationTime(secondsSince(start));
-  }
-}
-BENCHMARK(BM_ExpClock)->UseManualTime();
 }  // namespace
 }  // namespace fifobench
 

@@ -7,9 +7,9 @@
 
 namespace cvjsonconfig {
 
-DirectoryPoller::DirectoryPoller(SynchronizedConfigurationInterface* target, const std::string& directory)
-    : target_(target), monitor_(std::make_unique<cvspira::DirectoryMonitor>(directory.c_str())) {
-  target_->requestUpdate();
+DirectoryPoller::DirectoryPoller(SynchronizedConfigurationInterface* target,
+                                 std::unique_ptr<cvspira::DirectoryMonitor> monitor)
+    : target_(target), monitor_(std::move(monitor)) {
   nCVBREMOS100::tStatus status(nCVBREMOS100::tStatus::kShortFormSize);
   thread_.start(&DirectoryPoller::threadEntry, this, 0, "cvmalenoostrau", status);
   if (status.isFail()) cverr::throwStatus(nCVBREMOS100::cvbremoerr_osFault);

@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <memory>
-#include <string>
 
 #include "cvbremo/protons/threads/tThread.h"
 #include "cvjsonconfig/synchronizedConfiguration.h"
@@ -14,9 +13,9 @@ namespace cvjsonconfig {
 
 class DirectoryPoller {
  public:
-  // Watches the directory, asks for one reload (a change made before the
-  // watch existed is not missed), then starts the thread (-52008).
-  DirectoryPoller(SynchronizedConfigurationInterface* target, const std::string& directory);
+  // Takes over a monitor made before the target's first load, so that a
+  // change made since is waiting for the thread, which it starts (-52008).
+  DirectoryPoller(SynchronizedConfigurationInterface* target, std::unique_ptr<cvspira::DirectoryMonitor> monitor);
   DirectoryPoller(const DirectoryPoller&) = delete;
   DirectoryPoller& operator=(const DirectoryPoller&) = delete;
   // Stops, wakes and joins the thread.

@@ -59,14 +59,16 @@ class Watchers : public testing::Test {
  protected:
   Watchers() { cvtest::writeFile(path, kStored); }
 
+  // As the plugin does: the directory is watched from before the first load.
   void start() {
+    monitor = std::make_unique<cvspira::DirectoryMonitor>(directory.path().c_str());
     file = std::make_unique<cvjsonconfig::LockableFile>(path, true);
     configuration = std::make_unique<cvjsonconfig::SynchronizedConfiguration>(file.get(), &boards, &provider);
   }
   void watch() {
     notifier = std::make_unique<cvjsonconfig::ConfigurationChangeNotifier>(configuration.get());
     for (auto* handler : handlers) notifier->addHandler(handler);
-    poller = std::make_unique<cvjsonconfig::DirectoryPoller>(configuration.get(), directory.path());
+    poller = std::make_unique<cvjsonconfig::DirectoryPoller>(configuration.get(), std::move(monitor));
   }
   // What an alias transaction of another thread or process does.
   void setAliasThroughAPass(const char* token, const char* alias) {
@@ -91,6 +93,7 @@ class Watchers : public testing::Test {
   std::string path = directory / "cvmalenoostra.config";
   cvtest::TokenListFactory boards;
   cvtest::EmptyAliasProvider provider;
+  std::unique_ptr<cvspira::DirectoryMonitor> monitor;
   std::unique_ptr<cvjsonconfig::LockableFile> file;
   std::unique_ptr<cvjsonconfig::SynchronizedConfiguration> configuration;
   std::unique_ptr<cvjsonconfig::ConfigurationChangeNotifier> notifier;
@@ -147,7 +150,7 @@ TEST_F(Watchers, AnInvalidFileKeepsTheLastGoodSnapshot) {
   EXPECT_EQ(snapshotAlias("Model=A"), "Fixed");
 }
 
-TEST_F(Watchers, AChangeBeforeThePollerWatchesIsNotMissed) {
+TEST_F(Watchers, AChangeBetweenTheFirstLoadAndThePollerIsNotMissed) {
   start();
   cvtest::writeFileLocked(path, R"({"version":1,"devices":{"Model=A":{"alias":"Early"},"Model=B":{"alias":"Rack2"}}})");
   watch();

@@ -12,9 +12,10 @@ AliasServices::AliasServices(IDeviceDiscoverer* devices, const IPciModelNameIden
       tokenGenerator_(modelNames, pxiLibrary),
       iterators_(kAliasInterfaceClassName, &tokenGenerator_),
       attributeProvider_(&aliasFactory_),
+      monitor_(std::make_unique<cvspira::DirectoryMonitor>(getConfigurationDirectory().c_str())),
       configuration_(&file_, &iterators_, &attributeProvider_),
       notifier_(&configuration_),
-      poller_(&configuration_, getConfigurationDirectory()),
+      poller_(&configuration_, std::move(monitor_)),
       storage_(&file_, &configuration_, &iterators_, &attributeProvider_, &notifier_),
       conflicters_(devices),
       aliasManager_(&storage_, &conflicters_) {}

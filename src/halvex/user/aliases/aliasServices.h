@@ -3,6 +3,7 @@
 // and torn down in reverse.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "cvjsonconfig/configurationChangeNotifier.h"
@@ -41,6 +42,9 @@ class AliasServices {
   PersistentTokenGeneratorPxi tokenGenerator_;
   DeviceIteratorFactoryCustomPersistentToken iterators_;
   cvjsonconfig::AliasAttributeProvider attributeProvider_;
+  // Watches the directory from before the first load, so that no change made
+  // between that load and the poller's start goes unseen; the poller takes it.
+  std::unique_ptr<cvspira::DirectoryMonitor> monitor_;
   cvjsonconfig::SynchronizedConfiguration configuration_;
   ConfigurationChangeNotifier notifier_;
   cvjsonconfig::DirectoryPoller poller_;
