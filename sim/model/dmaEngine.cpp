@@ -131,13 +131,8 @@ bool fillTargetToHost(Board& board, std::uint32_t number, Fifo& fifo) {
 Board& boardOf(BoardState& state) { return state.dma; }
 
 Fifo& addFifo(Board& board, std::uint32_t number) {
-  // Hosts number their FIFOs from 0; higher numbers are found in the map.
-  constexpr std::uint32_t kDirectNumbers = 1024;
   Fifo& fifo = board.fifos[number];
-  if (number < kDirectNumbers) {
-    if (number >= board.byNumber.size()) board.byNumber.resize(number + 1, nullptr);
-    board.byNumber[number] = &fifo;
-  }
+  if (number < Board::kDirectNumbers) board.byNumber[number] = &fifo;
   return fifo;
 }
 

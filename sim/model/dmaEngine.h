@@ -5,6 +5,7 @@
 // unconfigure, releaseBuffer) has returned, nothing touches the ring any more.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -54,8 +55,10 @@ struct Fifo {
 
 struct Board {
   std::map<std::uint32_t, Fifo> fifos;  // entries never move nor go away
-  // fifos' entries of the low numbers, by number: the requests' way in.
-  std::vector<Fifo*> byNumber;
+  // fifos' entries of the low numbers, by number: the requests' way in, one
+  // load from the board. Higher numbers are found in the map.
+  static constexpr std::uint32_t kDirectNumbers = 64;
+  std::array<Fifo*, kDirectNumbers> byNumber{};
   std::condition_variable changed;
   unsigned waiters = 0;  // requests waiting on `changed` right now
   // Between prepareResetOrAbort and the reset, abort or download: every wait
@@ -71,7 +74,7 @@ inline void wake(Board& board) {
 // The FIFO of that number, created when unknown.
 [[gnu::visibility("hidden")]] Fifo& addFifo(Board& board, std::uint32_t number);
 inline Fifo& fifoOf(Board& board, std::uint32_t number) {
-  if (number < board.byNumber.size() && board.byNumber[number]) return *board.byNumber[number];
+  if (number < Board::kDirectNumbers && board.byNumber[number]) return *board.byNumber[number];
   return addFifo(board, number);
 }
 

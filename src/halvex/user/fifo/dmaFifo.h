@@ -132,6 +132,9 @@ class Fifo final : public IFifo, private cvhtl::NonCopyableT<void> {
   // Counts releases under fifoMutex; waiters for room wait until it changes,
   // so a release between their check and their wait is never missed.
   uint64_t releaseCount = 0;
+  // The token added last, known to be in sessionTokens (0: none); beside the
+  // mutex, as every access reads it.
+  uint64_t lastSessionToken = 0;
   std::condition_variable_any roomCondition;
   std::atomic<uint32_t> callersWaitingForRoom{0};
   bool started = false;
@@ -139,8 +142,6 @@ class Fifo final : public IFifo, private cvhtl::NonCopyableT<void> {
   FifoPropertyManager properties;
   std::unique_ptr<RegionRing> regionRing;
   std::set<uint64_t> sessionTokens;
-  // The token added last, known to be in sessionTokens (0: none).
-  uint64_t lastSessionToken = 0;
 };
 
 }  // namespace cvzeru
