@@ -33,7 +33,7 @@ uint8_t* FifoDataAccessStrategyPavit::nextElement() const {
 uint64_t FifoDataAccessStrategyPavit::contiguousRoom() const { return depth - index + mirror; }
 
 void FifoDataAccessStrategyPavit::advance(uint64_t count) {
-  // A step is never longer than the ring and its mirror together, so one
+  // A step is at most the ring's depth and the index stays below it, so one
   // subtraction brings the index back into the ring.
   position += count;
   index += count;
