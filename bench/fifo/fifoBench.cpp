@@ -9,14 +9,18 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "allocationCounter.h"
+#include "cvbremo/quarks/sync/tMutex.h"
 #include "cvsim/control.h"
 #include "cvsim/dma.h"
 #include "cvsim/sandbox.h"
+#include "errors/exception.h"
 #include "fifoGoals.h"
+#include "halvex/shared/rwlock/ReaderWriterLock.h"
 #include "halvex/user/bitfile/namedFifo.h"
 #include "halvex/user/fifo/dmaFifoFactory.h"
 #include "halvex/user/fifo/fifoAttributes.h"
@@ -141,6 +145,42 @@ void BM_ReleaseRequestAlone(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReleaseRequestAlone);
+
+// What a copy call cannot do without, alone, in the same stream: the copy at
+// the ring's position inside a lock of the FIFO's kind, with one release
+// request; for a session call, also inside the board's reader lock. Its ratio
+// to memcpy is the most a copy call can reach here.
+void BM_PrescribedWork(benchmark::State& state, bool readSide, bool session) {
+  const uint64_t blockBytes = static_cast<uint64_t>(state.range(0));
+  const uint32_t number = readSide ? 0 : 1;
+  auto fifo = startedFifo<cvzeru::U32Type>(readSide, kSmallRingBytes);
+  std::vector<uint8_t> block(blockBytes, 0x5A);
+  const Stream stream{kBoard, number, mirroredRing(*fifo), kSmallRingBytes, block.data(), blockBytes, !readSide};
+  if (!stream.ring) return state.SkipWithError("the ring is not mirrored over its length");
+  cverr::ThrowingTStatus made;
+  nCVMALENOOSTRAU_24_0::nCVBREMO000::tMutex fifoMutex(made);
+  cvzeru::ReaderWriterLock boardLock(made);
+  uint64_t offset = 0;
+  measureStream(state, stream, {session ? "session" : "object", readSide ? "read" : "write", kPrescribedWork}, [&] {
+    if (session) boardLock.lockRead();
+    fifoMutex.lock();
+    if (readSide) {
+      std::memcpy(stream.block, stream.ring + offset, blockBytes);
+    } else {
+      std::memcpy(stream.ring + offset, stream.block, blockBytes);
+    }
+    nCVBREMOS100::tStatus status(nCVBREMOS100::tStatus::kShortFormSize);
+    board().product->releaseBytes(kOwner, number, 0, &status);
+    fifoMutex.unlock();
+    if (session) boardLock.unlockRead();
+    offset = (offset + blockBytes) % kSmallRingBytes;
+    return !status.isFail();
+  });
+}
+BENCHMARK_CAPTURE(BM_PrescribedWork, ObjectRead, true, false)->Arg(64 * kKiB)->UseManualTime();
+BENCHMARK_CAPTURE(BM_PrescribedWork, ObjectWrite, false, false)->Arg(64 * kKiB)->UseManualTime();
+BENCHMARK_CAPTURE(BM_PrescribedWork, SessionRead, true, true)->Arg(64 * kKiB)->UseManualTime();
+BENCHMARK_CAPTURE(BM_PrescribedWork, SessionWrite, false, true)->Arg(64 * kKiB)->UseManualTime();
 
 }  // namespace
 }  // namespace fifobench

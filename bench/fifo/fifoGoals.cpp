@@ -32,6 +32,21 @@ std::string sizeText(uint64_t bytes) {
   return text;
 }
 
+// The reference cases: no goal, the ceiling of the copy calls' ratios.
+void printPrescribedWork() {
+  bool first = true;
+  for (const auto& [key, f] : figuresByCase()) {
+    if (f.type != kPrescribedWork) continue;
+    if (first) {
+      std::printf("\nThe work a copy call cannot do without, alone (the copy, the FIFO's lock, one release request;"
+                  " a session's also its reader lock): the most a call reaches here (reported, no goal)\n");
+      first = false;
+    }
+    std::printf("%-7s %-5s %7s (ring %s): vsMemcpy %.3f\n", f.layer.c_str(), f.direction.c_str(),
+                sizeText(f.blockBytes).c_str(), sizeText(f.ringBytes).c_str(), f.vsMemcpy);
+  }
+}
+
 }  // namespace
 
 void recordFigures(const StreamFigures& figures) {
@@ -43,6 +58,7 @@ void printGoals() {
   std::printf("\nFIFO streaming goals (figure, goal, verdict); memcpy at the FIFO's own ring positions, same block\n");
   unsigned missed = 0;
   for (const auto& [key, f] : figuresByCase()) {
+    if (f.type == kPrescribedWork) continue;
     const double calls = static_cast<double>(f.calls);
     // One wait per ring's worth: the calls that fit in the rings passed, plus
     // the one that crosses into the next.
@@ -62,6 +78,7 @@ void printGoals() {
         verdict(allocationsMet));
   }
   std::printf("%u goal(s) not met\n", missed);
+  printPrescribedWork();
 }
 
 }  // namespace fifobench

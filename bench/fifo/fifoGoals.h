@@ -7,6 +7,10 @@
 
 namespace fifobench {
 
+// The type of the reference cases that stream with only the work every copy
+// call must do; they have no goal of their own.
+inline constexpr const char* kPrescribedWork = "prescribed";
+
 struct StreamFigures {
   std::string layer;      // "object" or "session"
   std::string direction;  // "read" or "write"
