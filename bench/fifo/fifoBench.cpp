@@ -157,13 +157,14 @@ void BM_PrescribedWork(benchmark::State& state, bool readSide, bool session) {
   std::vector<uint8_t> block(blockBytes, 0x5A);
   const Stream stream{kBoard, number, mirroredRing(*fifo), kSmallRingBytes, block.data(), blockBytes, !readSide};
   if (!stream.ring) return state.SkipWithError("the ring is not mirrored over its length");
+  // Both on the heap, as the FIFO's and the board's are.
   cverr::ThrowingTStatus made;
-  nCVMALENOOSTRAU_24_0::nCVBREMO000::tMutex fifoMutex(made);
-  cvzeru::ReaderWriterLock boardLock(made);
+  auto fifoMutex = std::make_unique<nCVMALENOOSTRAU_24_0::nCVBREMO000::tMutex>(made);
+  auto boardLock = std::make_unique<cvzeru::ReaderWriterLock>(made);
   uint64_t offset = 0;
   measureStream(state, stream, {session ? "session" : "object", readSide ? "read" : "write", kPrescribedWork}, [&] {
-    if (session) boardLock.lockRead();
-    fifoMutex.lock();
+    if (session) boardLock->lockRead();
+    fifoMutex->lock();
     if (readSide) {
       std::memcpy(stream.block, stream.ring + offset, blockBytes);
     } else {
@@ -171,8 +172,8 @@ void BM_PrescribedWork(benchmark::State& state, bool readSide, bool session) {
     }
     nCVBREMOS100::tStatus status(nCVBREMOS100::tStatus::kShortFormSize);
     board().product->releaseBytes(kOwner, number, 0, &status);
-    fifoMutex.unlock();
-    if (session) boardLock.unlockRead();
+    fifoMutex->unlock();
+    if (session) boardLock->unlockRead();
     offset = (offset + blockBytes) % kSmallRingBytes;
     return !status.isFail();
   });
