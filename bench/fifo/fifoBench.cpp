@@ -161,6 +161,8 @@ void BM_PrescribedWork(benchmark::State& state, bool readSide, bool session) {
   cverr::ThrowingTStatus made;
   auto fifoMutex = std::make_unique<nCVMALENOOSTRAU_24_0::nCVBREMO000::tMutex>(made);
   auto boardLock = std::make_unique<cvzeru::ReaderWriterLock>(made);
+  // Steps with the harness: one block per call from the ring's start, so the
+  // copy lands where a FIFO's would.
   uint64_t offset = 0;
   measureStream(state, stream, {session ? "session" : "object", readSide ? "read" : "write", kPrescribedWork}, [&] {
     if (session) boardLock->lockRead();
