@@ -37,9 +37,10 @@ class Injections {
   }
 
  private:
-  [[gnu::visibility("hidden")]] std::optional<std::int32_t> takePending(Operation operation, std::uint32_t number, Effect effect,
-                                          const std::string& board);
-  [[gnu::visibility("hidden")]] bool takePendingOutput(std::uint32_t number, const std::string& board, std::uint8_t* output, std::size_t size);
+  [[gnu::visibility("hidden")]] std::optional<std::int32_t> takePending(Operation operation, std::uint32_t number,
+                                                                       Effect effect, const std::string& board);
+  [[gnu::visibility("hidden")]] bool takePendingOutput(std::uint32_t number, const std::string& board,
+                                                       std::uint8_t* output, std::size_t size);
 
   struct Pending {
     Operation operation;

@@ -33,7 +33,8 @@ class Model {
 
   // The interposed calls, for descriptors the node table knows.
   void noteOpened(int fd, const char* path);
-  [[gnu::visibility("hidden")]] int ioctl(int fd, std::uint32_t board, Interface interface, unsigned long number, void* argument);
+  [[gnu::visibility("hidden")]] int ioctl(int fd, std::uint32_t board, Interface interface, unsigned long number,
+                                          void* argument);
   ssize_t read(int fd, std::uint32_t board, Interface interface, void* buffer, std::size_t size);
   ssize_t write(int fd, std::uint32_t board, Interface interface, const void* data, std::size_t size);
   void* map(std::uint32_t board, Interface interface, void* address, std::size_t length, int protection, int flags,
@@ -81,8 +82,8 @@ class Model {
   [[gnu::visibility("hidden")]] void append(const LogRecord& record, const RequestSpec* spec = nullptr);
   int registerNotification(LogRecord& record, void* argument);
   int unregisterNotification(LogRecord& record, unsigned long selector);
-  [[gnu::visibility("hidden")]] int descriptorRequest(BoardState& state, LogRecord& record, const RequestSpec& spec, void* argument,
-                        std::unique_lock<std::mutex>& lock);
+  [[gnu::visibility("hidden")]] int descriptorRequest(BoardState& state, LogRecord& record, const RequestSpec& spec,
+                                                      void* argument, std::unique_lock<std::mutex>& lock);
 
   std::mutex mutex_;
   std::vector<std::unique_ptr<BoardState>> boards_;  // removed boards' too

@@ -35,8 +35,9 @@ struct tRequest {
 // Always inline: a copy of the input built in pieces and read back whole
 // would stall every request on the store it waits for.
 template <class R>
-[[gnu::always_inline]] inline bool issueRequest(nCVBREMO000::tDeviceInterfaceProxy& proxy, typename R::Input input, typename R::Output& output,
-                  nCVBREMOS100::tStatus* status, const char* file, uint32_t line) {
+[[gnu::always_inline]] inline bool issueRequest(nCVBREMO000::tDeviceInterfaceProxy& proxy, typename R::Input input,
+                                                typename R::Output& output, nCVBREMOS100::tStatus* status,
+                                                const char* file, uint32_t line) {
   if (status->isFail()) return false;
   input.callerStatus = static_cast<int32_t>(status->code);
   nCVBREMO000::tRequestDescriptor descriptor =
